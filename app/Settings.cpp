@@ -1,0 +1,32 @@
+#include "app/Settings.h"
+
+#include "app/IniFile.h"
+
+namespace app {
+
+const SettingDef& Settings::Def(SettingKey key) {
+    return kSettingDefs[static_cast<size_t>(key)];
+}
+
+std::string Settings::Path() { return "./" + std::string(kFileName); }
+
+int32_t Settings::ReadInteger(std::string_view section, std::string_view key,
+                              int32_t defaultValue) {
+    return IniFile::ReadInt(Path(), section, key, defaultValue);
+}
+
+int32_t Settings::ReadRaw(SettingKey key) {
+    const auto& def = Def(key);
+    return ReadInteger(kSection, def.name, def.defaultValue);
+}
+
+int32_t Settings::ConnectTimeoutMs() {
+    const int32_t seconds = ReadRaw(SettingKey::ConnectTimeout);
+    if (seconds < 1) {
+        return 1000;
+    }
+    // Cap so the product stays in range; nobody waits 24 days for a connect.
+    return seconds > 2'000'000 ? 2'000'000'000 : seconds * 1000;
+}
+
+}  // namespace app
