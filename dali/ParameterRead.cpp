@@ -1,0 +1,55 @@
+#include "dali/ParameterRead.h"
+
+#include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
+
+namespace dali {
+
+namespace {
+
+constexpr uint8_t kFlagNotLoggedIn = 0x20;
+constexpr uint8_t kRequestLength = 5;
+// Answer data: one unused byte, the 16-bit result code, the 32-bit value.
+constexpr uint8_t kAnswerDataLength = 7;
+
+}  // namespace
+
+std::vector<uint8_t> BuildParameterRequest(uint8_t driver, const DriverParameter& parameter) {
+    platform::ByteWriter w;
+    w.U8(kParameterReadCommand).U8(0).U8(kRequestLength);
+    w.U8(driver).U8(kMemoryReadCode).U8(parameter.bank).U8(parameter.offset).U8(parameter.size);
+    return std::move(w).Take();
+}
+
+ParameterAnswer DecodeParameterAnswer(std::span<const uint8_t> answer) {
+    ParameterAnswer result;
+    platform::ByteReader header(answer);
+    header.Skip(1);  // command code, matched by the transaction engine
+    const uint8_t flags = header.U8();
+    const uint8_t length = header.U8();
+    if (!header.Ok()) {
+        return result;
+    }
+    if ((flags & kFlagNotLoggedIn) != 0) {
+        result.ok = true;
+        result.notLoggedIn = true;
+        return result;
+    }
+    // The length byte must cover the layout, and the bytes it announces must be there.
+    if (length < kAnswerDataLength || !header.Has(length)) {
+        return result;
+    }
+    platform::ByteReader data(header.Bytes(length));
+    data.Skip(1);
+    const uint16_t resultCode = data.U16();
+    const uint32_t value = data.U32();
+    if (!data.Ok()) {
+        return result;
+    }
+    result.ok = true;
+    result.resultCode = resultCode;
+    result.value = value;
+    return result;
+}
+
+}  // namespace dali
