@@ -1,0 +1,195 @@
+#include "link/CCommunicationLuminaire.h"
+
+#include "app/MessageFormat.h"
+#include "app/StringIds.h"
+#include "app/WaitCursor.h"
+#include "link/CCommunicationThread.h"
+#include "platform/Clock.h"
+#include "platform/UiPump.h"
+
+namespace lnk {
+
+using platform::CriticalSectionGuard;
+using platform::UiPump;
+
+CCommunicationLuminaire::CCommunicationLuminaire(std::optional<wcl::CwclBluetoothRadio> radio,
+                                                 std::string address, AnswerSink* window,
+                                                 app::MessageBoxService* boxes)
+    : address_(std::move(address)), radio_(radio), window_(window), boxes_(boxes) {}
+
+CCommunicationLuminaire::~CCommunicationLuminaire() { StopThread(); }
+
+bool CCommunicationLuminaire::StartThread() {
+    if (threadRunning_) {
+        return true;
+    }
+    auto thread = std::make_unique<CCommunicationThread>(*this);
+    if (!thread->Create()) {
+        return false;
+    }
+    thread_ = std::move(thread);
+    thread_->Resume();
+    UiPump::WaitPumping(doneEvent_);  // the thread is ready
+    threadRunning_ = true;
+    return true;
+}
+
+void CCommunicationLuminaire::StopThread() {
+    if (!threadRunning_) {
+        return;
+    }
+    {
+        CriticalSectionGuard guard(lock_);
+        block_.command = kCmdQuit;
+    }
+    requestEvent_.Set();
+    UiPump::WaitPumping(doneEvent_);
+    while (!thread_->ExitCode()) {
+        platform::SleepRealMs(UiPump::kSliceMs);
+        UiPump::PumpCaller();
+    }
+    thread_->Join();
+    thread_.reset();
+    threadRunning_ = false;
+}
+
+void CCommunicationLuminaire::Hand(uint8_t command, const Message* request,
+                                   CancelSource* cancel) {
+    {
+        CriticalSectionGuard guard(lock_);
+        block_.command = command;
+        block_.cancel = cancel;
+        block_.timeoutMs = kRequestTimeoutMs;
+        if (request != nullptr) {
+            block_.request = *request;
+        }
+    }
+    requestEvent_.Set();
+}
+
+bool CCommunicationLuminaire::ConnectLuminaire(CancelSource* cancel) {
+    communicationError = true;
+    if (!threadRunning_) {
+        return false;
+    }
+    Hand(kCmdConnect, nullptr, cancel);
+    UiPump::WaitPumping(doneEvent_);
+    int result = 0;
+    bool boot = false;
+    {
+        CriticalSectionGuard guard(lock_);
+        result = block_.connectResult;
+        boot = block_.connectBootloader;
+    }
+    if (result != 0) {
+        communicationError = false;
+        bootloader = boot;
+    }
+    return result != 0;
+}
+
+void CCommunicationLuminaire::DisconnectLuminaire(CancelSource* cancel) {
+    statusValid = false;
+    accessState = AccessState::PasswordNeeded;
+    communicationError = true;
+    if (!threadRunning_) {
+        return;
+    }
+    Hand(kCmdDisconnect, nullptr, cancel);
+    UiPump::WaitPumping(doneEvent_);
+}
+
+bool CCommunicationLuminaire::Request(const Message& request, Message& answer, bool waitCursor,
+                                      bool reportErrors) {
+    communicationError = true;
+    if (!threadRunning_) {
+        return false;
+    }
+    app::WaitCursor cursor(waitCursor);
+    Hand(kCmdSyncRequest, &request, nullptr);
+    UiPump::WaitPumping(doneEvent_);
+    bool result = false;
+    {
+        CriticalSectionGuard guard(lock_);
+        result = block_.syncResult;
+        if (result) {
+            answer = block_.syncAnswer;
+        }
+    }
+    if (result) {
+        communicationError = false;
+    } else if (reportErrors) {
+        if (boxes_ != nullptr) {
+            boxes_->ShowText(nullptr, app::FormatMessageId(app::ids::kCommunicationError, {Name()}),
+                             app::MessageIcon::Error);
+        }
+        communicationError = true;
+    }
+    return result;
+}
+
+bool CCommunicationLuminaire::RequestAsync(const Message& request, bool markError) {
+    if (!threadRunning_) {
+        if (markError) {
+            communicationError = true;
+        }
+        return false;
+    }
+    Hand(kCmdAsyncRequest, &request, nullptr);
+    UiPump::WaitPumping(doneEvent_);  // set as soon as the thread has copied the request
+    return true;
+}
+
+bool CCommunicationLuminaire::LastAsyncAnswer(Message& answer) {
+    CriticalSectionGuard guard(lock_);
+    if (block_.asyncResult) {
+        answer = block_.asyncAnswer;
+    }
+    return block_.asyncResult;
+}
+
+std::string CCommunicationLuminaire::FirmwareKind() const {
+    CriticalSectionGuard guard(lock_);
+    return firmwareKind_;
+}
+
+std::string CCommunicationLuminaire::VersionText() const {
+    CriticalSectionGuard guard(lock_);
+    return versionText_;
+}
+
+uint8_t CCommunicationLuminaire::VersionMajor() const {
+    CriticalSectionGuard guard(lock_);
+    return versionMajor_;
+}
+
+uint8_t CCommunicationLuminaire::VersionMinor() const {
+    CriticalSectionGuard guard(lock_);
+    return versionMinor_;
+}
+
+std::string CCommunicationLuminaire::Name() const {
+    CriticalSectionGuard guard(lock_);
+    return name_;
+}
+
+void CCommunicationLuminaire::SetName(const std::string& name) {
+    CriticalSectionGuard guard(lock_);
+    name_ = name;
+}
+
+std::string CCommunicationLuminaire::CommunicationText() const {
+    if (communicationError) {
+        return "ERROR";
+    }
+    if (bootloader) {
+        return "BOOT";
+    }
+    switch (accessState.load()) {
+        case AccessState::Forced100: return "100%";
+        case AccessState::LoggedIn: return "LOGGED";
+        default: return "PASSWORD";
+    }
+}
+
+}  // namespace lnk

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/MessageBoxService.h"
+#include "link/Message.h"
+#include "platform/AutoResetEvent.h"
+#include "platform/CriticalSection.h"
+#include "wcl/CwclBluetoothRadio.h"
+
+namespace lnk {
+
+class AnswerSink;
+class CancelSource;
+class CCommunicationThread;
+
+// Access state derived from the status record.
+enum class AccessState : uint8_t { PasswordNeeded = 0, LoggedIn = 1, Forced100 = 2 };
+
+// One discovered luminaire: its identity and last known state as the list
+// shows them, the request block shared with its communication thread, and
+// the operations that hand a command to that thread and wait for it.
+//
+//   CCommunicationLuminaire lum(radio, "00:11:..", &sink, &boxes);
+//   lum.StartThread();
+//   lum.ConnectLuminaire(&registry);
+//   Message answer;
+//   lum.Request(Message::Request('e'), answer, false, true);
+class CCommunicationLuminaire {
+public:
+    CCommunicationLuminaire(std::optional<wcl::CwclBluetoothRadio> radio, std::string address,
+                            AnswerSink* window, app::MessageBoxService* boxes);
+    virtual ~CCommunicationLuminaire();
+    CCommunicationLuminaire(const CCommunicationLuminaire&) = delete;
+    CCommunicationLuminaire& operator=(const CCommunicationLuminaire&) = delete;
+
+    [[nodiscard]] bool StartThread();
+    void StopThread();
+    bool ConnectLuminaire(CancelSource* cancel);
+    void DisconnectLuminaire(CancelSource* cancel);
+    // The synchronous request of every command; blocks until the thread has
+    // answered, pumping the caller's messages.
+    bool Request(const Message& request, Message& answer, bool waitCursor, bool reportErrors);
+    // Hands a request over and returns once the thread has taken it; the
+    // answer arrives as a notification to the window.
+    bool RequestAsync(const Message& request, bool markError);
+    // The last asynchronous answer (for the receiver of a notification).
+    bool LastAsyncAnswer(Message& answer);
+
+    // Identity, written by the communication thread under the lock.
+    std::string FirmwareKind() const;
+    std::string VersionText() const;
+    uint8_t VersionMajor() const;
+    uint8_t VersionMinor() const;
+
+    // Identity and list state.
+    std::string Name() const;
+    void SetName(const std::string& name);
+    const std::string& Address() const { return address_; }
+    std::atomic<bool> connectedInScan{false};
+    std::atomic<bool> foundInDiscovery{false};
+    std::atomic<int> listIndex{-1};
+    std::atomic<bool> communicationError{true};
+    std::atomic<bool> bootloader{false};
+    std::atomic<bool> serviced{false};
+    std::atomic<bool> selected{false};
+    std::atomic<bool> statusValid{false};
+    std::atomic<AccessState> accessState{AccessState::PasswordNeeded};
+    bool ThreadRunning() const { return threadRunning_; }
+
+    // "ERROR", "BOOT", "100%", "LOGGED" or "PASSWORD", tested in that order.
+    std::string CommunicationText() const;
+
+private:
+    friend class CCommunicationThread;
+
+    static constexpr int64_t kRequestTimeoutMs = 5000;
+
+    // Shared with the thread; guarded by lock_.
+    struct RequestBlock {
+        CancelSource* cancel = nullptr;
+        uint8_t command = 0;
+        int64_t timeoutMs = kRequestTimeoutMs;
+        Message request;
+        int connectResult = 0;
+        bool connectBootloader = false;
+        Message syncAnswer;
+        bool syncResult = false;
+        Message asyncAnswer;
+        bool asyncResult = false;
+    };
+
+    void Hand(uint8_t command, const Message* request, CancelSource* cancel);
+
+    const std::string address_;
+    const std::optional<wcl::CwclBluetoothRadio> radio_;
+    AnswerSink* const window_;
+    app::MessageBoxService* const boxes_;
+
+    mutable platform::CriticalSection lock_;
+    platform::AutoResetEvent requestEvent_;
+    platform::AutoResetEvent doneEvent_;
+    RequestBlock block_;
+    std::string name_;
+    std::string firmwareKind_;
+    std::string versionText_;
+    uint8_t versionMajor_ = 0;
+    uint8_t versionMinor_ = 0;
+
+    std::unique_ptr<CCommunicationThread> thread_;
+    bool threadRunning_ = false;
+};
+
+}  // namespace lnk

@@ -1,0 +1,262 @@
+#include "link/CCommunicationThread.h"
+
+#include <cstdio>
+
+#include "app/Settings.h"
+#include "link/AnswerSink.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/CancelSource.h"
+#include "platform/CodePage.h"
+#include "wcl/CwclBluetoothDevice.h"
+
+namespace lnk {
+
+using platform::CriticalSectionGuard;
+
+CCommunicationThread::CCommunicationThread(CCommunicationLuminaire& luminaire)
+    : luminaire_(luminaire),
+      connectTimeoutMs_(app::Settings::ConnectTimeoutMs()),
+      engine_(*this) {}
+
+CCommunicationThread::~CCommunicationThread() = default;
+
+int CCommunicationThread::Run() {
+    wcl::CwclClient client;
+    client_ = &client;
+    client.OnConnect = [](int) {};
+    client.OnDisconnect = [this](int) {
+        // The peer went away: the next connect must start from scratch.
+        connected_ = false;
+    };
+    client.OnData = [this](const uint8_t* data, size_t length) {
+        engine_.Buffer().Append(data, length);
+    };
+    {
+        CriticalSectionGuard guard(luminaire_.lock_);
+        window_ = luminaire_.window_;
+        address_ = luminaire_.address_;
+        radio_ = luminaire_.radio_;
+    }
+    luminaire_.doneEvent_.Set();  // ready
+
+    for (;;) {
+        if (pending_ == kCmdNone) {
+            if (WaitEventOrMessage(luminaire_.requestEvent_, 10) ==
+                platform::MessageQueue::WaitResult::Event) {
+                CriticalSectionGuard guard(luminaire_.lock_);
+                pending_ = luminaire_.block_.command;
+            }
+        }
+        PumpAll();
+        const uint8_t command = pending_;
+        if (command == kCmdQuit) {
+            break;
+        }
+        if (command != kCmdNone) {
+            pending_ = kCmdNone;
+            RunCommand(command);
+        }
+    }
+
+    CloseConnection();
+    if (radio_) {
+        try {
+            wcl::CwclBluetoothDevice device;
+            device.SetAddress(address_);
+            device.Unpair(*radio_);
+        } catch (...) {
+            // Removing the pairing is best effort on the way out.
+        }
+    }
+    PumpAll();
+    client.OnConnect = nullptr;
+    client.OnDisconnect = nullptr;
+    client.OnData = nullptr;
+    client_ = nullptr;
+    luminaire_.doneEvent_.Set();
+    return 0;
+}
+
+void CCommunicationThread::RunCommand(uint8_t command) {
+    switch (command) {
+        case kCmdConnect: {
+            const bool ok = OpenConnection();
+            {
+                CriticalSectionGuard guard(luminaire_.lock_);
+                luminaire_.block_.connectResult = ok ? 1 : 0;
+            }
+            luminaire_.doneEvent_.Set();
+            break;
+        }
+        case kCmdDisconnect:
+            CloseConnection();
+            luminaire_.doneEvent_.Set();
+            break;
+        case kCmdAsyncRequest:
+        case kCmdSyncRequest:
+            RunRequest(command);
+            break;
+        default:
+            break;  // unknown commands are ignored
+    }
+}
+
+void CCommunicationThread::RunRequest(uint8_t command) {
+    Message request;
+    int64_t timeoutMs = 0;
+    {
+        CriticalSectionGuard guard(luminaire_.lock_);
+        request = luminaire_.block_.request;
+        timeoutMs = luminaire_.block_.timeoutMs;
+    }
+    if (command == kCmdAsyncRequest) {
+        luminaire_.doneEvent_.Set();  // the requester goes on at once
+    }
+    Message answer;
+    const bool ok = engine_.Transact(request, timeoutMs, answer);
+    if (command == kCmdSyncRequest) {
+        {
+            CriticalSectionGuard guard(luminaire_.lock_);
+            luminaire_.block_.syncResult = ok;
+            luminaire_.block_.syncAnswer = ok ? answer : Message();
+        }
+        luminaire_.doneEvent_.Set();
+        return;
+    }
+    {
+        CriticalSectionGuard guard(luminaire_.lock_);
+        luminaire_.block_.asyncResult = ok;
+        luminaire_.block_.asyncAnswer = ok ? answer : Message();
+    }
+    // A command that arrived meanwhile overtakes this answer: no notification.
+    if (pending_ == kCmdNone && luminaire_.requestEvent_.TryConsume()) {
+        TakeCommand();
+    }
+    if (pending_ == kCmdNone && window_ != nullptr) {
+        window_->PostAnswer(luminaire_.listIndex,
+                            ok ? AnswerParam(true, answer.Command(), answer.Flags())
+                               : AnswerParam(false, request.Command(), 0));
+    }
+}
+
+void CCommunicationThread::TakeCommand() {
+    CriticalSectionGuard guard(luminaire_.lock_);
+    pending_ = luminaire_.block_.command;
+}
+
+bool CCommunicationThread::Cancelled() {
+    CancelSource* cancel = nullptr;
+    {
+        CriticalSectionGuard guard(luminaire_.lock_);
+        cancel = luminaire_.block_.cancel;
+    }
+    // The cancel source's lock is taken alone, never under ours.
+    return cancel != nullptr && cancel->CancelRequested();
+}
+
+bool CCommunicationThread::OpenConnection() {
+    if (connected_ && client_->GetState() == wcl::ClientState::Connected) {
+        return true;  // the bootloader flag keeps its last value
+    }
+    if (Cancelled()) {
+        CloseConnection();
+        return false;
+    }
+    try {
+        client_->SetTransport(0);
+        auto& params = client_->GetBluetoothParams();
+        params.SetAddress(address_);
+        params.SetRadio(radio_.value_or(wcl::CwclBluetoothRadio()));
+        params.SetEncryption(true);
+        params.SetAuthentication(true);
+        params.SetService(kSerialPortService);
+        params.SetChannel(0);
+        client_->SetConnectTimeout(connectTimeoutMs_);
+        if (client_->Connect() != wcl::WCL_E_SUCCESS) {
+            CloseConnection();
+            return false;
+        }
+    } catch (...) {
+        CloseConnection();
+        return false;
+    }
+    bool cancelled = Cancelled();
+    if (cancelled) {
+        client_->Disconnect();
+    }
+    while (client_->GetState() == wcl::ClientState::Connecting) {
+        // Wakes as soon as the connect result is queued.
+        Queue().WaitMessage(kConnectPollMs);
+        PumpAll();
+        if (!cancelled && Cancelled()) {
+            cancelled = true;
+            client_->Disconnect();
+        }
+    }
+    if (cancelled) {
+        CloseConnection();
+        return false;
+    }
+    connected_ = client_->GetState() == wcl::ClientState::Connected;
+    if (!connected_) {
+        CloseConnection();
+        return false;
+    }
+
+    Message identity;
+    if (!engine_.Transact(Message::Request('v'), TransactionEngine::kTimeoutMs, identity)) {
+        CloseConnection();
+        return false;
+    }
+    const auto data = identity.Data();
+    if (data.size() < 7) {
+        // Too short to name the program: no identity, no connection.
+        CloseConnection();
+        return false;
+    }
+    const std::string kind = platform::CodePage::FieldToUtf8(data.first(4));
+    char version[32];
+    std::snprintf(version, sizeof version, "%d.%02d.%02d", data[4], data[5], data[6]);
+    {
+        CriticalSectionGuard guard(luminaire_.lock_);
+        luminaire_.firmwareKind_ = kind;
+        luminaire_.versionText_ = version;
+        luminaire_.versionMajor_ = data[4];
+        luminaire_.versionMinor_ = data[5];
+        luminaire_.block_.connectBootloader =
+            kind == "BOOT" || (identity.Flags() & kFlagBootloader) != 0;
+    }
+    return true;
+}
+
+void CCommunicationThread::CloseConnection() {
+    if (client_->GetState() != wcl::ClientState::Closed) {
+        if (client_->GetState() != wcl::ClientState::Closing) {
+            client_->Disconnect();
+        }
+        while (client_->GetState() == wcl::ClientState::Closing) {
+            Queue().WaitMessage(TransactionEngine::kSliceMs);
+            PumpAll();
+        }
+    }
+    connected_ = false;
+}
+
+bool CCommunicationThread::WriteFrame(std::span<const uint8_t> frame) {
+    try {
+        return client_->Write(frame) == wcl::WCL_E_SUCCESS;
+    } catch (...) {
+        return false;
+    }
+}
+
+void CCommunicationThread::WaitForWork(int64_t ms) {
+    if (WaitEventOrMessage(luminaire_.requestEvent_, ms) ==
+        platform::MessageQueue::WaitResult::Event) {
+        TakeCommand();
+    }
+}
+
+void CCommunicationThread::WaitForEvent(int64_t ms) { Queue().WaitMessage(ms); }
+
+}  // namespace lnk

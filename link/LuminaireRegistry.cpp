@@ -1,0 +1,164 @@
+#include "link/LuminaireRegistry.h"
+
+#include "app/Settings.h"
+#include "app/StringIds.h"
+#include "app/WaitCursor.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/CScanThread.h"
+#include "link/ProgressWindow.h"
+#include "platform/Clock.h"
+#include "platform/UiPump.h"
+
+namespace lnk {
+
+using app::SettingKey;
+using app::Settings;
+using platform::CriticalSectionGuard;
+
+namespace {
+
+LuminaireRegistry::SignalSettings ReadSignalSettings() {
+    return {Settings::U8(SettingKey::BlinkOn),
+            Settings::U8(SettingKey::BlinkOff),
+            Settings::U8(SettingKey::BlinkTimes),
+            Settings::U8(SettingKey::SelectionBlinkOn),
+            Settings::U8(SettingKey::SelectionBlinkOff),
+            Settings::U8(SettingKey::SelectionBlinkTimes),
+            Settings::U16(SettingKey::SelectionPulseTime),
+            Settings::U16(SettingKey::SelectionPulseMax),
+            Settings::U16(SettingKey::SelectionPulseMin)};
+}
+
+constexpr int64_t kScanPassMs = 25;
+
+}  // namespace
+
+LuminaireRegistry::LuminaireRegistry(app::MessageBoxService& boxes)
+    : boxes_(boxes), signals_(ReadSignalSettings()) {}
+
+LuminaireRegistry::~LuminaireRegistry() { StopScanThread(); }
+
+bool LuminaireRegistry::StartScanThread(AnswerSink* window) {
+    if (started_) {
+        return true;
+    }
+    {
+        CriticalSectionGuard guard(lock_);
+        window_ = window;
+        command_ = 0;
+    }
+    auto thread = std::make_unique<CScanThread>(*this);
+    if (!thread->Create()) {
+        return false;
+    }
+    scanThread_ = std::move(thread);
+    scanThread_->Resume();
+    doneEvent_.Wait();  // ready
+    started_ = true;
+    return true;
+}
+
+void LuminaireRegistry::StopScanThread() {
+    if (!started_) {
+        return;
+    }
+    {
+        CriticalSectionGuard guard(lock_);
+        command_ = kQuit;
+    }
+    if (closingFlag_ != nullptr) {
+        *closingFlag_ = true;
+    }
+    requestEvent_.Set();
+    platform::UiPump::WaitPumping(doneEvent_);
+    while (!scanThread_->ExitCode()) {
+        platform::SleepRealMs(platform::UiPump::kSliceMs);
+        platform::UiPump::PumpCaller();
+    }
+    scanThread_->Join();
+    scanThread_.reset();
+    started_ = false;
+}
+
+bool LuminaireRegistry::CancelRequested() {
+    CriticalSectionGuard guard(lock_);
+    return command_ == kCancel;
+}
+
+int LuminaireRegistry::FoundCount() const {
+    CriticalSectionGuard guard(lock_);
+    return foundCount_;
+}
+
+CCommunicationLuminaire* LuminaireRegistry::At(int index) const {
+    if (index < 0 || index >= Count()) {
+        return nullptr;
+    }
+    return luminaires_[static_cast<size_t>(index)].get();
+}
+
+CCommunicationLuminaire* LuminaireRegistry::Checked(int index) {
+    CCommunicationLuminaire* lum = At(index);
+    if (lum == nullptr) {
+        boxes_.ShowId(nullptr, app::ids::kCriticalError, app::MessageIcon::Error);
+    }
+    return lum;
+}
+
+bool LuminaireRegistry::Execute(int index, uint8_t command, std::span<const uint8_t> data,
+                                bool waitCursor, bool reportErrors, Message& answer) {
+    CCommunicationLuminaire* lum = Checked(index);
+    if (lum == nullptr) {
+        return false;
+    }
+    const Message request = Message::Request(command, data);
+    if (!request.IsWellFormed()) {
+        return false;
+    }
+    return lum->Request(request, answer, waitCursor, reportErrors);
+}
+
+bool LuminaireRegistry::RunScan(ProgressWindow& window) {
+    if (!started_) {
+        return false;
+    }
+    if (!window.Create()) {
+        boxes_.ShowId(nullptr, app::ids::kCriticalError, app::MessageIcon::Error);
+        return false;
+    }
+    {
+        CriticalSectionGuard guard(lock_);
+        command_ = kScan;
+    }
+    requestEvent_.Set();
+
+    bool cancelled = false;
+    std::unique_ptr<app::WaitCursor> cursor;
+    int shownCount = -1;
+    while (!doneEvent_.Wait(kScanPassMs)) {
+        if (!cancelled) {
+            window.PumpMessages();
+            if (window.CancelPressed()) {
+                cursor = std::make_unique<app::WaitCursor>();
+                cancelled = true;
+                CriticalSectionGuard guard(lock_);
+                command_ = kCancel;
+            }
+        }
+        const int count = FoundCount();
+        if (count != shownCount) {
+            shownCount = count;
+            window.SetCountText(std::to_string(count));
+        }
+        window.StepProgress();
+        window.PumpMessages();
+    }
+    window.Close();
+    cursor.reset();
+    if (!radioFound_) {
+        boxes_.ShowId(nullptr, app::ids::kAdapterNotFound, app::MessageIcon::Error);
+    }
+    return !cancelled;
+}
+
+}  // namespace lnk

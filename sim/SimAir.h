@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/EmulatedLuminaire.h"
+#include "sim/Scheduler.h"
+#include "wcl/Backend.h"
+
+namespace sim {
+
+// The simulated air: radios, luminaires and other devices in range,
+// discovery, pairing with a PIN, connections with latency and faults. It is
+// the default Bluetooth backend of tests and of the demo.
+//
+//   auto air = std::make_shared<SimAir>();
+//   air->AddRadio(0);
+//   auto& lum = air->AddLuminaire("00:11:22:33:44:01", "Lamp 1");
+//   wcl::Backends::Install(air);
+class SimAir final : public wcl::Backend, public std::enable_shared_from_this<SimAir> {
+public:
+    SimAir();
+    ~SimAir() override;
+
+    void AddRadio(int api);
+    EmulatedLuminaire& AddLuminaire(const std::string& address, const std::string& name);
+    // A device that is not a luminaire (a phone, a headset ...).
+    void AddDevice(const std::string& address, const std::string& name, uint32_t classOfDevice);
+    EmulatedLuminaire* Find(const std::string& address);
+    // How long a discovery runs before it completes on its own.
+    void SetDiscoveryMs(int ms);
+
+    bool IsPaired(const std::string& address) const;
+    int OpenConnections() const;
+    int DiscoveriesStarted() const;
+
+    // wcl::Backend
+    int EnumRadios(std::vector<wcl::RadioInfo>& radios) override;
+    int StartDiscovery(int radioId, uint8_t timeoutSec, bool fast,
+                       std::shared_ptr<wcl::DiscoverySink> sink) override;
+    void TerminateDiscovery(int radioId) override;
+    int GetClassOfDevice(int radioId, const std::string& address, uint32_t& cod) override;
+    int GetName(int radioId, const std::string& address, std::string& name) override;
+    int Unpair(int radioId, const std::string& address) override;
+    int OpenAuthenticator(int radioId, std::shared_ptr<wcl::PairingSink> sink) override;
+    void CloseAuthenticator(int radioId) override;
+    int Connect(const wcl::ConnectParams& params, std::shared_ptr<wcl::ConnectionSink> sink,
+                std::unique_ptr<wcl::Connection>& connection) override;
+
+    Scheduler& Air() { return scheduler_; }
+
+private:
+    class Link;
+    struct Device {
+        std::string address;
+        std::string name;
+        uint32_t classOfDevice = 0;
+        std::shared_ptr<EmulatedLuminaire> luminaire;  // null for other devices
+        bool paired = false;
+    };
+    struct Discovery {
+        std::shared_ptr<wcl::DiscoverySink> sink;
+        uint64_t id = 0;
+    };
+
+    bool HasRadio(int radioId) const;
+    Device* FindDevice(const std::string& address);
+    void CompleteDiscovery(int radioId, uint64_t id);
+    void SetPaired(const std::string& address, bool paired);
+    std::shared_ptr<wcl::PairingSink> Authenticator() const;
+    void LinkOpened(int delta);
+
+    mutable std::mutex mutex_;
+    std::vector<wcl::RadioInfo> radios_;
+    std::vector<Device> devices_;
+    std::map<int, Discovery> discoveries_;
+    std::map<int, std::shared_ptr<wcl::PairingSink>> authenticators_;
+    uint64_t nextDiscovery_ = 0;
+    int discoveryMs_ = 30;
+    int openLinks_ = 0;
+    int discoveriesStarted_ = 0;
+    // Last: its thread stops before the state above goes away.
+    Scheduler scheduler_;
+};
+
+}  // namespace sim

@@ -1,0 +1,283 @@
+#include <atomic>
+
+#include "LinkFixture.h"
+#include "app/StringIds.h"
+#include "app/StringTable.h"
+#include "platform/Clock.h"
+
+using lnk::AnswerParam;
+using lnk::CCommunicationLuminaire;
+using lnk::Message;
+using sim::EmulatedLuminaire;
+
+namespace {
+
+class CommunicationLuminaire : public testing_link::AirTest {};
+
+// Cancels on its n-th question.
+class CountingCancel final : public lnk::CancelSource {
+public:
+    explicit CountingCancel(int cancelAt) : cancelAt_(cancelAt) {}
+    bool CancelRequested() override { return ++asked_ >= cancelAt_; }
+
+private:
+    int cancelAt_;
+    std::atomic<int> asked_{0};
+};
+
+}  // namespace
+
+TEST_F(CommunicationLuminaire, ConnectIdentifiesAndRequestRoundTrips) {
+    auto& emu = AddOpenLuminaire("00:00:00:00:00:01");
+    emu.SetIdentity({"Z4EV", 3, 7, 9, false});
+    emu.SetHandler('e', [](const Message&) { return EmulatedLuminaire::Reply{0, {1, 2, 3}}; });
+    auto lum = Connected("00:00:00:00:00:01");
+    EXPECT_EQ(lum->FirmwareKind(), "Z4EV");
+    EXPECT_EQ(lum->VersionText(), "3.07.09");
+    EXPECT_EQ(lum->VersionMajor(), 3);
+    EXPECT_EQ(lum->VersionMinor(), 7);
+    EXPECT_FALSE(lum->bootloader);
+    EXPECT_FALSE(lum->communicationError);
+
+    Message answer;
+    ASSERT_TRUE(lum->Request(Message::Request('e'), answer, false, true));
+    EXPECT_EQ(answer, Message::Answer('e', 0, {1, 2, 3}));
+    EXPECT_EQ(emu.Requests().back(), Message::Request('e'));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(CommunicationLuminaire, BootloaderFromKindOrFlag) {
+    struct Case {
+        const char* name;
+        EmulatedLuminaire::Identity identity;
+        bool bootloader;
+    };
+    const std::vector<Case> cases = {
+        {"application", {"Z4EV", 1, 0, 0, false}, false},
+        {"kind BOOT without flag", {"BOOT", 1, 2, 0, false}, true},
+        {"flag 0x80", {"Z4EV", 1, 0, 0, true}, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string address = "00:00:00:00:01:0" + std::to_string(n++);
+        AddOpenLuminaire(address).SetIdentity(c.identity);
+        auto lum = Connected(address);
+        EXPECT_EQ(lum->bootloader, c.bootloader) << c.name;
+        EXPECT_EQ(lum->CommunicationText(), c.bootloader ? "BOOT" : "PASSWORD") << c.name;
+    }
+}
+
+TEST_F(CommunicationLuminaire, SilentIdentifyFailsAndClosesTheLink) {
+    AddOpenLuminaire("00:00:00:00:00:02").SetSilent('v', true);
+    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:02", &sink,
+                                &boxes);
+    ASSERT_TRUE(lum.StartThread());
+    EXPECT_FALSE(lum.ConnectLuminaire(nullptr));
+    EXPECT_TRUE(lum.communicationError);
+    EXPECT_EQ(air->Find("00:00:00:00:00:02")->Requests().size(), 3u);  // one exchange
+    EXPECT_EQ(air->OpenConnections(), 0);
+}
+
+TEST_F(CommunicationLuminaire, ConnectCancelledWhileConnecting) {
+    AddOpenLuminaire("00:00:00:00:00:03").SetConnectDelayMs(3000);
+    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:03", &sink,
+                                &boxes);
+    ASSERT_TRUE(lum.StartThread());
+    CountingCancel cancel(3);  // before connecting, after Connect, then in the wait
+    EXPECT_FALSE(lum.ConnectLuminaire(&cancel));
+    EXPECT_EQ(air->Find("00:00:00:00:00:03")->ConnectCount(), 0);
+    EXPECT_EQ(air->OpenConnections(), 0);
+    // The next connect starts from closed and succeeds.
+    air->Find("00:00:00:00:00:03")->SetConnectDelayMs(0);
+    EXPECT_TRUE(lum.ConnectLuminaire(nullptr));
+}
+
+TEST_F(CommunicationLuminaire, RefusedConnectFails) {
+    sim::LinkFaults faults;
+    faults.refuseConnect = true;
+    AddOpenLuminaire("00:00:00:00:00:04").SetFaults(faults);
+    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:04", &sink,
+                                &boxes);
+    ASSERT_TRUE(lum.StartThread());
+    EXPECT_FALSE(lum.ConnectLuminaire(nullptr));
+    EXPECT_EQ(lum.CommunicationText(), "ERROR");
+}
+
+TEST_F(CommunicationLuminaire, RequestWithoutThreadFailsSilently) {
+    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:05", &sink,
+                                &boxes);
+    lum.communicationError = false;
+    Message answer;
+    EXPECT_FALSE(lum.Request(Message::Request('e'), answer, true, true));
+    EXPECT_TRUE(lum.communicationError);
+    EXPECT_FALSE(lum.RequestAsync(Message::Request('e'), true));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(CommunicationLuminaire, FailedRequestReportsOnlyWhenAsked) {
+    AddOpenLuminaire("00:00:00:00:00:06").SetSilent('e', true);
+    auto lum = Connected("00:00:00:00:00:06");
+    Message answer;
+    EXPECT_FALSE(lum->Request(Message::Request('e'), answer, false, false));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(lum->communicationError);
+
+    EXPECT_FALSE(lum->Request(Message::Request('e'), answer, false, true));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Error during communication with luminaire.\nLuminaire: Lamp 06");
+    EXPECT_EQ(boxes.Shown()[0].icon, app::MessageIcon::Error);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Tarvek5 LED zed2");
+}
+
+TEST_F(CommunicationLuminaire, DisconnectShowsErrorUntilNextSuccess) {
+    AddOpenLuminaire("00:00:00:00:00:07");
+    auto lum = Connected("00:00:00:00:00:07");
+    lum->accessState = lnk::AccessState::LoggedIn;
+    lum->statusValid = true;
+    lum->DisconnectLuminaire(nullptr);
+    EXPECT_EQ(lum->CommunicationText(), "ERROR");
+    EXPECT_FALSE(lum->statusValid);
+    EXPECT_EQ(lum->accessState, lnk::AccessState::PasswordNeeded);
+    EXPECT_EQ(air->OpenConnections(), 0);
+    Message answer;
+    EXPECT_FALSE(lum->Request(Message::Request('v'), answer, false, false));  // not connected
+    ASSERT_TRUE(lum->ConnectLuminaire(nullptr));
+    EXPECT_EQ(lum->CommunicationText(), "PASSWORD");
+}
+
+TEST_F(CommunicationLuminaire, AsyncAnswerIsPostedWithIndexAndFlags) {
+    auto& emu = AddOpenLuminaire("00:00:00:00:00:08");
+    emu.SetHandler('K', [](const Message&) { return EmulatedLuminaire::Reply{0x20, {}}; });
+    auto lum = Connected("00:00:00:00:00:08");
+    lum->listIndex = 4;
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K', {1}), true));
+    const auto posted = sink.Take(5000);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->listIndex, 4);
+    EXPECT_EQ(posted->lParam, 0x80002000u | 'K');
+    Message answer;
+    ASSERT_TRUE(lum->LastAsyncAnswer(answer));
+    EXPECT_EQ(answer, Message::Answer('K', 0x20, {}));
+
+    emu.SetSilent('K', true);
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K', {2}), true));
+    const auto failed = sink.Take(5000);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->lParam, AnswerParam(false, 'K', 0));
+}
+
+TEST_F(CommunicationLuminaire, OvertakenAsyncRequestPostsNothing) {
+    auto& emu = AddOpenLuminaire("00:00:00:00:00:09");
+    emu.SetSilent('K', true);
+    auto lum = Connected("00:00:00:00:00:09");
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), true));
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('v'), true));
+    const auto posted = sink.Take(5000);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->lParam & 0xFF, 'v');
+    EXPECT_TRUE(posted->lParam & 0x80000000u);
+    EXPECT_FALSE(sink.Take(300));  // nothing for the overtaken 'K'
+    // The overtaken exchange gave up at once instead of trying three times.
+    size_t ks = 0;
+    for (const auto& request : emu.Requests()) {
+        ks += request.Command() == 'K' ? 1 : 0;
+    }
+    EXPECT_EQ(ks, 1u);
+}
+
+TEST_F(CommunicationLuminaire, DisconnectDuringAnswerWaitEndsTheExchange) {
+    auto& emu = AddOpenLuminaire("00:00:00:00:00:10");
+    emu.SetSilent('K', true);
+    auto lum = Connected("00:00:00:00:00:10");
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), true));
+    lum->DisconnectLuminaire(nullptr);
+    EXPECT_EQ(air->OpenConnections(), 0);
+    EXPECT_FALSE(sink.Take(300));
+    EXPECT_EQ(emu.Requests().size(), 2u);  // 'v' and one attempt of 'K'
+}
+
+TEST_F(CommunicationLuminaire, StopDuringAnswerWaitQuitsAndUnpairs) {
+    auto& emu = air->AddLuminaire("00:00:00:00:00:11", "Lamp");
+    emu.SetSilent('K', true);
+    // Pair it as a scan would have.
+    air->Find("00:00:00:00:00:11")->SetPin("");
+    auto lum = Connected("00:00:00:00:00:11");
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), true));
+    lum->StopThread();
+    EXPECT_FALSE(lum->ThreadRunning());
+    EXPECT_EQ(air->OpenConnections(), 0);
+    EXPECT_EQ(emu.Requests().size(), 2u);
+}
+
+TEST_F(CommunicationLuminaire, PeerDropThenReconnect) {
+    sim::LinkFaults faults;
+    faults.disconnect = 1.0;
+    auto& emu = AddOpenLuminaire("00:00:00:00:00:12");
+    auto lum = Connected("00:00:00:00:00:12");
+    emu.SetFaults(faults);
+    Message answer;
+    EXPECT_FALSE(lum->Request(Message::Request('e'), answer, false, false));
+    EXPECT_EQ(air->OpenConnections(), 0);
+    emu.SetFaults({});
+    // The thread noticed the drop: a connect really connects again.
+    ASSERT_TRUE(lum->ConnectLuminaire(nullptr));
+    EXPECT_EQ(emu.ConnectCount(), 2);
+    EXPECT_TRUE(lum->Request(Message::Request('v'), answer, false, false));
+}
+
+TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
+    struct Case {
+        const char* name;
+        sim::LinkFaults faults;
+        bool allSucceed;
+    };
+    auto with = [](auto set) {
+        sim::LinkFaults f;
+        f.seed = 7;
+        set(f);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {"split answers", with([](auto& f) { f.splitAnswer = 1.0; }), true},
+        {"noise before STX", with([](auto& f) { f.noiseBeforeStx = 1.0; }), true},
+        {"latency", with([](auto& f) { f.latencyMs = 40; }), true},
+        {"busy storms", with([](auto& f) { f.busyStorm = 0.5; f.busyStormLength = 3; }), true},
+        {"some answers lost", with([](auto& f) { f.dropAnswer = 0.3; }), false},
+        {"some bytes corrupted", with([](auto& f) { f.corruptByte = 0.3; }), false},
+        {"every answer lost", with([](auto& f) { f.dropAnswer = 1.0; }), false},
+        {"mixed", with([](auto& f) {
+             f.dropAnswer = 0.1; f.corruptByte = 0.1; f.splitAnswer = 0.5;
+             f.noiseBeforeStx = 0.3; f.busyStorm = 0.1; f.latencyMs = 5;
+         }), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string address = "00:00:00:00:02:" + std::to_string(10 + n++);
+        auto& emu = AddOpenLuminaire(address);
+        emu.SetHandler('e', [](const Message&) {
+            return EmulatedLuminaire::Reply{0, std::vector<uint8_t>(143, 0x10)};
+        });
+        auto lum = Connected(address);
+        emu.SetFaults(c.faults);
+        int ok = 0;
+        for (int i = 0; i < 10; ++i) {
+            Message answer;
+            const int64_t start = platform::SteadyNowMs();
+            if (lum->Request(Message::Request('e'), answer, false, false)) {
+                ++ok;
+                EXPECT_EQ(answer.Data().size(), 143u) << c.name;
+            }
+            // A transaction ends within the engine's bound (about 11 s).
+            EXPECT_LT(platform::SteadyNowMs() - start, 12000) << c.name;
+        }
+        if (c.allSucceed) {
+            EXPECT_EQ(ok, 10) << c.name;
+        }
+        if (c.faults.dropAnswer == 1.0) {
+            EXPECT_EQ(ok, 0) << c.name;
+        }
+        emu.SetFaults({});
+        Message answer;
+        EXPECT_TRUE(lum->Request(Message::Request('v'), answer, false, false)) << c.name;
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/ScriptedMessageBoxes.h"
+#include "link/AnswerSink.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
+#include "link/ProgressWindow.h"
+#include "sim/SimAir.h"
+#include "wcl/Backend.h"
+
+namespace testing_link {
+
+// An emulated air with one usable radio, installed as the Bluetooth backend
+// for the test's lifetime.
+class AirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        air = std::make_shared<sim::SimAir>();
+        air->AddRadio(0);
+        wcl::Backends::Install(air);
+    }
+    void TearDown() override { wcl::Backends::Install(nullptr); }
+
+    // A luminaire that needs no PIN, so a bare CCommunicationLuminaire
+    // (without the scan thread's authenticator) can connect to it.
+    sim::EmulatedLuminaire& AddOpenLuminaire(const std::string& address,
+                                             const std::string& name = "Lamp") {
+        auto& lum = air->AddLuminaire(address, name);
+        lum.SetPin("");
+        return lum;
+    }
+
+    // A started, connected luminaire object for `address`.
+    std::unique_ptr<lnk::CCommunicationLuminaire> Connected(const std::string& address) {
+        auto lum = std::make_unique<lnk::CCommunicationLuminaire>(wcl::CwclBluetoothRadio(0, 0),
+                                                                  address, &sink, &boxes);
+        lum->SetName("Lamp " + address.substr(address.size() - 2));
+        EXPECT_TRUE(lum->StartThread());
+        EXPECT_TRUE(lum->ConnectLuminaire(nullptr));
+        return lum;
+    }
+
+    std::shared_ptr<sim::SimAir> air;
+    app::ScriptedMessageBoxes boxes;
+    lnk::QueuedAnswerSink sink;
+};
+
+// A progress window that presses cancel after a number of pumps.
+class ScriptedProgress final : public lnk::ProgressWindow {
+public:
+    explicit ScriptedProgress(int cancelAfterPumps = -1, bool creatable = true)
+        : cancelAfter_(cancelAfterPumps), creatable_(creatable) {}
+    bool Create() override { return created = creatable_; }
+    void PumpMessages() override { ++pumps; }
+    bool CancelPressed() override {
+        ++cancelChecks;
+        return cancelAfter_ >= 0 && pumps >= cancelAfter_;
+    }
+    void SetCountText(const std::string& text) override { counts.push_back(text); }
+    void StepProgress() override { ++steps; }
+    void Close() override { closed = true; }
+
+    bool created = false;
+    bool closed = false;
+    int pumps = 0;
+    int cancelChecks = 0;
+    int steps = 0;
+    std::vector<std::string> counts;
+
+private:
+    int cancelAfter_;
+    bool creatable_;
+};
+
+}  // namespace testing_link
