@@ -35,6 +35,10 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 std::optional<std::string> IniFile::FindValue(std::string_view contents, std::string_view section,
                                               std::string_view key) {
+    // A UTF-8 byte order mark would otherwise hide the first section header.
+    if (contents.starts_with("\xEF\xBB\xBF")) {
+        contents.remove_prefix(3);
+    }
     bool inSection = false;
     while (!contents.empty()) {
         const size_t eol = contents.find_first_of("\r\n");

@@ -68,8 +68,11 @@ bool DateTime::ToFields(DateFields& out) const {
     double fraction = std::fabs(days_ - whole);
     auto seconds = static_cast<int64_t>(std::llround(fraction * kSecondsPerDay));
     if (seconds >= kSecondsPerDay) {
+        // Rounded up to midnight: the next calendar day, which is one day
+        // later whether the count is positive or negative (-1.99999 is
+        // 1899-12-29 23:59:59.9, so it becomes day 0).
         seconds -= kSecondsPerDay;
-        whole += days_ >= 0 ? 1 : -1;
+        whole += 1;
     }
     CivilFromDays(static_cast<int64_t>(whole) + kEpochOffset, out.year, out.month, out.day);
     out.hour = static_cast<int>(seconds / 3600);
