@@ -10,7 +10,9 @@ namespace app {
 namespace {
 
 // Sorted by id.
-constexpr std::array kStrings = {
+// A plain array: deducing std::array's size over this many entries trips
+// clang's fold-expression depth limit.
+constexpr StringEntry kStrings[] = {
     StringEntry{ids::kAppTitle, "Tarvek5 LED zed2"},
     StringEntry{ids::kVersionFormat, "Version: %s"},
     StringEntry{ids::kWinsockFailed,
@@ -325,7 +327,7 @@ constexpr std::array kStrings = {
 };
 
 constexpr bool SortedById() {
-    for (size_t i = 1; i < kStrings.size(); ++i) {
+    for (size_t i = 1; i < std::size(kStrings); ++i) {
         if (kStrings[i - 1].id >= kStrings[i].id) {
             return false;
         }
@@ -337,9 +339,9 @@ static_assert(SortedById(), "string table must be sorted by id, without duplicat
 }  // namespace
 
 std::optional<std::string_view> StringTable::Find(uint32_t id) {
-    const auto it = std::lower_bound(kStrings.begin(), kStrings.end(), id,
+    const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                                      [](const StringEntry& e, uint32_t v) { return e.id < v; });
-    if (it == kStrings.end() || it->id != id) {
+    if (it == std::end(kStrings) || it->id != id) {
         return std::nullopt;
     }
     return it->text;

@@ -1,0 +1,84 @@
+// The program's own cost of a synchronous request: UI thread -> communication
+// thread -> emulated luminaire -> back, through the sim backend.
+//  - zero added latency: the median round trip (target under 100 us);
+//  - 20 ms added latency: measured time / (requests x 20 ms) (target <= 1.02).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/ScriptedMessageBoxes.h"
+#include "link/AnswerSink.h"
+#include "link/CCommunicationLuminaire.h"
+#include "sim/SimAir.h"
+#include "wcl/Backend.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int fastRequests = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int slowRequests = argc > 2 ? std::atoi(argv[2]) : 200;
+
+    auto air = std::make_shared<sim::SimAir>();
+    air->AddRadio(0);
+    auto& emu = air->AddLuminaire("00:00:00:00:00:01", "Bench");
+    emu.SetPin("");
+    wcl::Backends::Install(air);
+
+    app::ScriptedMessageBoxes boxes;
+    lnk::QueuedAnswerSink sink;
+    int rc = 0;
+    {
+        lnk::CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:01",
+                                         &sink, &boxes);
+        if (!lum.StartThread() || !lum.ConnectLuminaire(nullptr)) {
+            std::fprintf(stderr, "cannot connect to the emulated luminaire\n");
+            return 1;
+        }
+        const lnk::Message request = lnk::Message::Request('v');
+        lnk::Message answer;
+        for (int i = 0; i < 200; ++i) {  // warm up
+            (void)lum.Request(request, answer, false, false);
+        }
+        std::vector<double> trips;
+        trips.reserve(static_cast<size_t>(fastRequests));
+        int failed = 0;
+        for (int i = 0; i < fastRequests; ++i) {
+            const auto start = Clock::now();
+            failed += lum.Request(request, answer, false, false) ? 0 : 1;
+            trips.push_back(Micros(Clock::now() - start));
+        }
+        std::sort(trips.begin(), trips.end());
+        const double median = trips[trips.size() / 2];
+        const double p99 = trips[trips.size() * 99 / 100];
+        std::printf("zero latency: %d requests, median round trip %.1f us, p99 %.1f us, failed %d"
+                    " (target: median under 100 us)\n",
+                    fastRequests, median, p99, failed);
+
+        sim::LinkFaults slow;
+        slow.latencyMs = 20;
+        emu.SetFaults(slow);
+        failed = 0;
+        const auto start = Clock::now();
+        for (int i = 0; i < slowRequests; ++i) {
+            failed += lum.Request(request, answer, false, false) ? 0 : 1;
+        }
+        const double measured = Micros(Clock::now() - start);
+        const double bound = slowRequests * 20000.0;
+        const double ratio = measured / bound;
+        std::printf("20 ms latency: %d requests in %.1f ms, ratio to requests x 20 ms = %.4f,"
+                    " failed %d (target <= 1.02)\n",
+                    slowRequests, measured / 1000.0, ratio, failed);
+        rc = failed == 0 ? 0 : 1;
+    }
+    wcl::Backends::Install(nullptr);
+    return rc;
+}
