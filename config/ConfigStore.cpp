@@ -1,0 +1,184 @@
+#include "config/ConfigStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/MessageFormat.h"
+#include "app/StringIds.h"
+#include "config/AtomicFile.h"
+#include "config/ExportFile.h"
+#include "config/LibraryFile.h"
+
+namespace config {
+
+namespace {
+
+// Far beyond any real library or export; a bigger file is not one of ours
+// and is not worth holding in memory.
+constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
+
+// How many ".badN" names are tried before giving up on keeping a file aside.
+constexpr int kMaxBadCopies = 10000;
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    if (!ok) {
+        bytes.clear();
+        return ReadResult::Failed;
+    }
+    return ReadResult::Ok;
+}
+
+// Renames `from` to `to` unless `to` exists. EEXIST in errno when it does.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the no-replace flag: a hard link fails on an
+    // existing name just the same.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    return false;
+}
+
+// Moves an unreadable library out of the way so that the recovery does not
+// write over it.
+bool KeepAside(const std::filesystem::path& path) {
+    const std::string from = path.string();
+    for (int n = 0; n < kMaxBadCopies; ++n) {
+        const std::string to = from + ".bad" + (n == 0 ? std::string() : std::to_string(n));
+        if (RenameNoReplace(from, to)) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool AskOverwrite(app::MessageBoxService& boxes, app::OwnerWindow owner, const std::string& name) {
+    const std::string text = app::FormatMessageId(app::ids::kConfigNameExists, {name});
+    return boxes.ShowText(owner, text, app::MessageIcon::Question) == app::MessageButton::Yes;
+}
+
+}  // namespace
+
+bool LoadConfigLibrary(ConfigLibrary& library, app::MessageBoxService& boxes) {
+    const std::filesystem::path path{kLibraryFileName};
+    library.Clear();
+    std::vector<uint8_t> bytes;
+    const ReadResult read = ReadWholeFile(path, bytes);
+    if (read == ReadResult::Ok && LibraryFile::Decode(bytes, library)) {
+        return true;
+    }
+
+    const bool keptAside = read == ReadResult::Missing || KeepAside(path);
+    library.Clear();
+    library.Append(std::make_unique<CLuminaireConfig>(CLuminaireConfig::MakeFactory()));
+    boxes.ShowId(nullptr, app::ids::kLibraryReadError, app::MessageIcon::Error);
+    // A file that could not be moved aside is not written over; the next
+    // save after a change will, by then with the user's new work in it.
+    if (keptAside) {
+        SaveConfigLibrary(library, boxes);
+    }
+    return false;
+}
+
+bool SaveConfigLibrary(const ConfigLibrary& library, app::MessageBoxService& boxes,
+                       app::OwnerWindow owner) {
+    if (AtomicFile::Write(std::filesystem::path{kLibraryFileName}, LibraryFile::Encode(library))) {
+        return true;
+    }
+    boxes.ShowId(owner, app::ids::kLibraryWriteError, app::MessageIcon::Error);
+    return false;
+}
+
+bool ExportConfiguration(const CLuminaireConfig& record, const std::filesystem::path& path) {
+    return AtomicFile::Write(path, ExportFile::Encode(record));
+}
+
+bool ImportConfiguration(const std::filesystem::path& path, ConfigLibrary& library,
+                         app::MessageBoxService& boxes, app::OwnerWindow owner) {
+    std::vector<uint8_t> bytes;
+    CLuminaireConfig imported;
+    if (ReadWholeFile(path, bytes) != ReadResult::Ok || !ExportFile::Decode(bytes, imported)) {
+        return false;
+    }
+    imported.date = platform::DateTime::Now();
+
+    const int found = library.FindLastByName(imported.name);
+    if (found >= 0) {
+        if (!AskOverwrite(boxes, owner, imported.name)) {
+            return false;
+        }
+        if (library.At(static_cast<size_t>(found)).IsFactory()) {
+            boxes.ShowId(owner, app::ids::kDefaultConfigReadOnly, app::MessageIcon::Error);
+            return false;
+        }
+        library.Remove(static_cast<size_t>(found));
+        SaveConfigLibrary(library, boxes, owner);
+    }
+    library.InsertFront(std::make_unique<CLuminaireConfig>(imported));
+    SaveConfigLibrary(library, boxes, owner);
+    return true;
+}
+
+bool CheckNewName(ConfigLibrary& library, std::string_view proposed, std::string_view previous,
+                  app::MessageBoxService& boxes, app::OwnerWindow owner) {
+    if (proposed.empty()) {
+        boxes.ShowId(owner, app::ids::kConfigNameEmpty, app::MessageIcon::Error);
+        return false;
+    }
+    if (proposed == previous) {
+        return true;
+    }
+    const int found = library.FindLastByName(proposed);
+    if (found < 0) {
+        return true;
+    }
+    if (!AskOverwrite(boxes, owner, std::string(proposed))) {
+        return false;
+    }
+    if (library.At(static_cast<size_t>(found)).IsFactory()) {
+        boxes.ShowId(owner, app::ids::kDefaultConfigReadOnly, app::MessageIcon::Error);
+        return false;
+    }
+    library.Remove(static_cast<size_t>(found));
+    SaveConfigLibrary(library, boxes, owner);
+    return true;
+}
+
+}  // namespace config
