@@ -118,6 +118,18 @@ bool LuminaireRegistry::Execute(int index, uint8_t command, std::span<const uint
     return lum->Request(request, answer, waitCursor, reportErrors);
 }
 
+CommandResult LuminaireRegistry::RunCommand(int index, uint8_t command,
+                                            std::span<const uint8_t> data,
+                                            const CommandOptions& options, Message& answer) {
+    if (!Execute(index, command, data, options.waitCursor, options.reportErrors, answer)) {
+        return CommandResult::Fail();
+    }
+    if (options.testsLogin && (answer.Flags() & kFlagNotLoggedIn) != 0) {
+        return CommandResult::Refused();
+    }
+    return CommandResult::Done();
+}
+
 bool LuminaireRegistry::RunScan(ProgressWindow& window) {
     if (!started_) {
         return false;

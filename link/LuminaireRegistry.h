@@ -8,6 +8,7 @@
 
 #include "app/MessageBoxService.h"
 #include "link/CancelSource.h"
+#include "link/CommandResult.h"
 #include "link/Message.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/CriticalSection.h"
@@ -61,6 +62,13 @@ public:
     // builds the request and runs it. False on a bad index or a failed request.
     [[nodiscard]] bool Execute(int index, uint8_t command, std::span<const uint8_t> data,
                                bool waitCursor, bool reportErrors, Message& answer);
+    // The same pattern with the uniform result: Failed on a bad index or a
+    // failed request; NotLoggedIn when options.testsLogin and flag 0x20 is
+    // set (the answer is then not to be decoded); otherwise Done, with
+    // `answer` holding the answer for the wrapper to decode. The result code
+    // is left for the wrapper, which knows where its layout keeps it.
+    CommandResult RunCommand(int index, uint8_t command, std::span<const uint8_t> data,
+                             const CommandOptions& options, Message& answer);
     // The luminaire at index, showing the critical error for a bad index.
     CCommunicationLuminaire* Checked(int index);
 

@@ -160,6 +160,16 @@ void EmulatedLuminaire::ClearRequests() {
     requests_.clear();
 }
 
+uint8_t EmulatedLuminaire::LoginLevel() const {
+    Lock lock(mutex_);
+    return loginLevel_;
+}
+
+void EmulatedLuminaire::SetLoginLevel(uint8_t level) {
+    Lock lock(mutex_);
+    loginLevel_ = level;
+}
+
 int EmulatedLuminaire::ConnectCount() const {
     Lock lock(mutex_);
     return connects_;

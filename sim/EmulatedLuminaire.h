@@ -81,6 +81,12 @@ public:
     int ConnectCount() const;
     void CountConnect();
 
+    // Login state of the firmware (0 = not logged in, 1 or 2 = the level).
+    // Handlers of commands that need a login answer flag 0x20 while it is 0.
+    uint8_t LoginLevel() const;
+    void SetLoginLevel(uint8_t level);
+    bool LoggedIn() const { return LoginLevel() != 0; }
+
     // The luminaire's lock, for handlers added by later modules that keep
     // their own state beside this object.
     std::recursive_mutex& Mutex() const { return mutex_; }
@@ -109,6 +115,7 @@ private:
     int busyCount_ = 0;
     std::vector<lnk::Message> requests_;
     int connects_ = 0;
+    uint8_t loginLevel_ = 0;
 };
 
 }  // namespace sim
