@@ -4,6 +4,18 @@
 
 namespace app {
 
+namespace {
+constexpr bool DefsInKeyOrder() {
+    for (size_t i = 0; i < kSettingDefs.size(); ++i) {
+        if (static_cast<size_t>(kSettingDefs[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(DefsInKeyOrder(), "Def() indexes the table by key");
+}  // namespace
+
 const SettingDef& Settings::Def(SettingKey key) {
     return kSettingDefs[static_cast<size_t>(key)];
 }
