@@ -130,6 +130,27 @@ bool ExportConfiguration(const CLuminaireConfig& record, const std::filesystem::
     return AtomicFile::Write(path, ExportFile::Encode(record));
 }
 
+namespace {
+
+// Asks to overwrite the record at `found` that has `name`; the factory
+// configuration is never replaced. On Yes the old record goes and the library
+// is saved. False when the user says No or the record is the factory one.
+bool ReplaceByName(ConfigLibrary& library, int found, const std::string& name,
+                   app::MessageBoxService& boxes, app::OwnerWindow owner) {
+    if (!AskOverwrite(boxes, owner, name)) {
+        return false;
+    }
+    if (library.At(static_cast<size_t>(found)).IsFactory()) {
+        boxes.ShowId(owner, app::ids::kDefaultConfigReadOnly, app::MessageIcon::Error);
+        return false;
+    }
+    library.Remove(static_cast<size_t>(found));
+    SaveConfigLibrary(library, boxes, owner);
+    return true;
+}
+
+}  // namespace
+
 bool ImportConfiguration(const std::filesystem::path& path, ConfigLibrary& library,
                          app::MessageBoxService& boxes, app::OwnerWindow owner) {
     std::vector<uint8_t> bytes;
@@ -140,16 +161,8 @@ bool ImportConfiguration(const std::filesystem::path& path, ConfigLibrary& libra
     imported.date = platform::DateTime::Now();
 
     const int found = library.FindLastByName(imported.name);
-    if (found >= 0) {
-        if (!AskOverwrite(boxes, owner, imported.name)) {
-            return false;
-        }
-        if (library.At(static_cast<size_t>(found)).IsFactory()) {
-            boxes.ShowId(owner, app::ids::kDefaultConfigReadOnly, app::MessageIcon::Error);
-            return false;
-        }
-        library.Remove(static_cast<size_t>(found));
-        SaveConfigLibrary(library, boxes, owner);
+    if (found >= 0 && !ReplaceByName(library, found, imported.name, boxes, owner)) {
+        return false;
     }
     library.InsertFront(std::make_unique<CLuminaireConfig>(imported));
     SaveConfigLibrary(library, boxes, owner);
@@ -169,16 +182,7 @@ bool CheckNewName(ConfigLibrary& library, std::string_view proposed, std::string
     if (found < 0) {
         return true;
     }
-    if (!AskOverwrite(boxes, owner, std::string(proposed))) {
-        return false;
-    }
-    if (library.At(static_cast<size_t>(found)).IsFactory()) {
-        boxes.ShowId(owner, app::ids::kDefaultConfigReadOnly, app::MessageIcon::Error);
-        return false;
-    }
-    library.Remove(static_cast<size_t>(found));
-    SaveConfigLibrary(library, boxes, owner);
-    return true;
+    return ReplaceByName(library, found, std::string(proposed), boxes, owner);
 }
 
 }  // namespace config
