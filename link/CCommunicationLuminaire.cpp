@@ -178,6 +178,25 @@ void CCommunicationLuminaire::SetName(const std::string& name) {
     name_ = name;
 }
 
+void CCommunicationLuminaire::StoreStatus(const StatusRecord& record) {
+    status = record;
+    loginLevel = record.loginLevel;
+    statusValid = true;
+    if (record.Forced100()) {
+        accessState = AccessState::Forced100;
+    } else if (record.loginLevel != 0) {
+        accessState = AccessState::LoggedIn;
+    } else {
+        accessState = AccessState::PasswordNeeded;
+    }
+}
+
+void CCommunicationLuminaire::ClearStatus() {
+    statusValid = false;
+    accessState = AccessState::PasswordNeeded;
+    loginLevel = 0;
+}
+
 std::string CCommunicationLuminaire::CommunicationText() const {
     if (communicationError) {
         return "ERROR";

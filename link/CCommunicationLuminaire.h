@@ -7,7 +7,10 @@
 #include <string>
 
 #include "app/MessageBoxService.h"
+#include "link/FactoryRecord.h"
 #include "link/Message.h"
+#include "link/ServiceDates.h"
+#include "link/StatusRecord.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/CriticalSection.h"
 #include "wcl/CwclBluetoothRadio.h"
@@ -70,7 +73,23 @@ public:
     std::atomic<bool> selected{false};
     std::atomic<bool> statusValid{false};
     std::atomic<AccessState> accessState{AccessState::PasswordNeeded};
+    // 0 none, 1 or 2 as the last status reported it.
+    std::atomic<uint8_t> loginLevel{0};
     bool ThreadRunning() const { return threadRunning_; }
+
+    // Records read from the luminaire. Written and read by the thread that
+    // runs the command wrappers (the user interface), never by the
+    // communication thread.
+    StatusRecord status;
+    FactoryRecord factory;
+    ServiceDates serviceDates;
+
+    // Stores a status record: status valid, and the login level and access
+    // state that follow from it (forced 100 % before logged in).
+    void StoreStatus(const StatusRecord& record);
+    // A status answer refused for lack of a login: status invalid, access
+    // state and login level 0.
+    void ClearStatus();
 
     // "ERROR", "BOOT", "100%", "LOGGED" or "PASSWORD", tested in that order.
     std::string CommunicationText() const;

@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/MessageBoxService.h"
 #include "link/CancelSource.h"
 #include "link/CommandResult.h"
+#include "link/LightProfile.h"
 #include "link/Message.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/CriticalSection.h"
+#include "platform/DateTime.h"
 
 namespace lnk {
 
@@ -73,6 +76,71 @@ public:
     CCommunicationLuminaire* Checked(int index);
 
     app::MessageBoxService& Boxes() { return boxes_; }
+
+    // --- Identification and access commands -------------------------------
+    // Every wrapper takes the luminaire's index first. Failed on a bad
+    // index, a failed request or an answer shorter than its layout; out
+    // values are written only when the result is Done.
+
+    // `e`: the status record into the luminaire (login level, access state).
+    CommandResult ReadStatus(int index, bool waitCursor, bool reportErrors);
+    // `e` handed to the communication thread; the answer comes back as a
+    // notification. False when the hand-off failed.
+    [[nodiscard]] bool ReadStatusAsync(int index, bool markError);
+    // Stores the luminaire's last asynchronous `e` answer, for the receiver
+    // of its notification: a failed answer clears status valid, one refused
+    // with flag 0x20 also clears the access state and login level.
+    CommandResult StoreAsyncStatus(int index, uint32_t lParam);
+    // `K`, the list poll's keep-alive, carrying its one-byte pass counter.
+    [[nodiscard]] bool KeepAlive(int index, uint8_t passCounter, bool markError);
+    // `b`: the factory record into the luminaire.
+    CommandResult ReadFactoryRecord(int index, bool reportErrors);
+    // `s`: the service dates into the luminaire.
+    CommandResult ReadServiceDates(int index, bool waitCursor, bool reportErrors);
+    // `r`, `R`: the luminaire's clock and daylight-saving flag. Setting a
+    // value that is not a valid date-time (or lies outside 1872..2127) fails
+    // without sending anything.
+    CommandResult ReadClock(int index, platform::DateTime& value, bool& daylightSaving,
+                            bool waitCursor, bool reportErrors);
+    CommandResult WriteClock(int index, const platform::DateTime& value, bool daylightSaving);
+    // `o`, `O`: the name (30 bytes) and its attribute byte, which `O` sends
+    // back as `o` gave it. A name that doesn't fit goes out as zero bytes.
+    CommandResult ReadName(int index, std::string& name, uint8_t& attribute, bool waitCursor,
+                           bool reportErrors);
+    CommandResult WriteName(int index, const std::string& name, uint8_t attribute);
+    // `t`, `T`: the description (240 bytes).
+    CommandResult ReadDescription(int index, std::string& text, bool waitCursor, bool reportErrors);
+    CommandResult WriteDescription(int index, const std::string& text);
+    // `z`: the sensor serial number text.
+    CommandResult ReadSensorSerial(int index, std::string& serial);
+    // `L`: result code 0 = logged in. Read the status again afterwards.
+    CommandResult Login(int index, const std::string& password);
+    // `W`: old and new password.
+    CommandResult ChangePassword(int index, const std::string& oldPassword,
+                                 const std::string& newPassword);
+
+    // --- Output control commands -------------------------------------------
+
+    // `N` with the blink settings.
+    CommandResult Blink(int index);
+    // `U` standard form: start (true) or stop the selection signal.
+    CommandResult SelectionSignal(int index, bool start, bool reportErrors);
+    // `U` level form: a steady level (0.1 %) instead of the signal.
+    CommandResult SelectionLevel(int index, uint16_t level);
+    // `Y`: action 0 = forced 100 % on, 2 = off; gives the result code.
+    static constexpr uint8_t kForceOn = 0;
+    static constexpr uint8_t kForceOff = 2;
+    CommandResult Force100(int index, uint8_t action);
+    // `H`, `P`: play a light profile; the stop forms end a running preview.
+    CommandResult PirPreview(int index, const LightProfile& profile);
+    CommandResult FixPreview(int index, const LightProfile& profile);
+    CommandResult StopPirPreview(int index);
+    CommandResult StopFixPreview(int index);
+    // `p`: progress (0.1 %, 1000 = finished, as sent), procedure byte and
+    // the result code.
+    CommandResult ReadProgress(int index, uint16_t& progress, uint8_t& procedure);
+    // `*`: clears the PIR sensor maximum.
+    CommandResult ResetPirMaximum(int index);
 
     // Settings of the blink and selection commands, read at construction.
     struct SignalSettings {
