@@ -1,0 +1,90 @@
+#include "dali/AddressingProcedure.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/MessageFormat.h"
+#include "app/StringIds.h"
+#include "dali/AddressingCommands.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
+#include "platform/Clock.h"
+
+namespace dali {
+
+AddressingProcedure::AddressingProcedure(lnk::LuminaireRegistry& registry, int index,
+                                         AddressingDisplay& display, app::OwnerWindow owner)
+    : registry_(registry), index_(index), display_(display), owner_(owner) {}
+
+AddressingProcedure::Result AddressingProcedure::Run(uint8_t driverCount) {
+    platform::Clock& clock = platform::Clock::Current();
+    const int64_t startMs = clock.NowMs();
+    display_.Begin();
+
+    const lnk::CommandResult start = StartAddressing(registry_, index_, driverCount);
+    Result result;
+    if (start.NotLoggedIn()) {
+        display_.End();
+        const lnk::CCommunicationLuminaire* luminaire = registry_.At(index_);
+        const std::string name = luminaire != nullptr ? luminaire->Name() : std::string();
+        registry_.Boxes().ShowText(owner_, app::FormatMessageId(app::ids::kNotLoggedIn, {name}),
+                                   app::MessageIcon::Error);
+        result.outcome = Outcome::NotLoggedIn;
+        return result;
+    }
+    if (start.Answered()) {
+        result = Poll(driverCount, startMs);
+    }
+    display_.End();
+    if (result.outcome == Outcome::Succeeded) {
+        ShowId(app::ids::kAddressingSuccessful, app::MessageIcon::Information);
+    }
+    return result;
+}
+
+AddressingProcedure::Result AddressingProcedure::Poll(uint8_t driverCount, int64_t startMs) {
+    platform::Clock& clock = platform::Clock::Current();
+    uint16_t code = kNotYetSuccessful;
+    int shown = 0;
+    for (;;) {
+        ProcedureProgress answer;
+        const lnk::CommandResult progress = QueryProgress(registry_, index_, answer);
+        if (progress.Failed()) {
+            // Whatever an earlier answer said, the procedure did not end well
+            // as far as we know.
+            return {Outcome::RequestFailed, kNotYetSuccessful};
+        }
+        // A refused query leaves the code and the bar as they were; before
+        // any answer that is "not yet successful".
+        if (progress.Answered()) {
+            code = progress.code;
+        }
+        if (code != 0) {
+            registry_.Boxes().ShowText(
+                owner_, app::FormatMessageId(app::ids::kAddressingError, {code, driverCount}),
+                app::MessageIcon::Error);
+            return {Outcome::Error, code};
+        }
+        if (progress.Answered()) {
+            const int value = std::min<int>(answer.progress, kFinished);
+            display_.MoveProgress(value - shown);
+            shown = value;
+        }
+        display_.Pump();
+        // Finished counts even when the answer came in just past the limit.
+        if (shown >= kFinished) {
+            return {Outcome::Succeeded, 0};
+        }
+        clock.SleepMs(kPollIntervalMs);
+        if (clock.NowMs() - startMs > kTimeLimitMs) {
+            ShowId(app::ids::kAddressingTimeout, app::MessageIcon::Error);
+            return {Outcome::TimedOut, kNotYetSuccessful};
+        }
+    }
+}
+
+void AddressingProcedure::ShowId(uint32_t id, app::MessageIcon icon) {
+    registry_.Boxes().ShowId(owner_, id, icon);
+}
+
+}  // namespace dali
