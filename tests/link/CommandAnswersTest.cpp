@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CommandFixture.h"
+#include "app/WaitCursor.h"
 #include "link/AnswerSink.h"
 
 using lnk::AccessState;
@@ -21,7 +22,7 @@ class CommandAnswers : public testing_link::CommandTest {
 protected:
     // Out values a wrapper must leave alone unless it is Done.
     struct Outs {
-        DateTime clock = DateTime::FromFields({2001, 2, 3, 4, 5, 6});
+        DateTime clock{12345.25, DateTime::Valid};
         bool dst = true;
         std::string text = "caller's";
         uint8_t attribute = 0x33;
@@ -240,4 +241,79 @@ TEST_F(CommandAnswers, NotificationOfAnotherCommandIsNotAStatus) {
     EXPECT_TRUE(registry->StoreAsyncStatus(note->listIndex, note->lParam).Failed());
     EXPECT_FALSE(lum->statusValid);
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(CommandAnswers, WrappersShowWaitCursorAndReportErrorsAsTheirCommandsDo) {
+    // -1: the caller chooses (the row runs once with each choice).
+    constexpr int kCaller = -1;
+    struct Row {
+        const char* name;
+        uint8_t command;
+        int waitCursor, reportErrors;
+        std::function<CommandResult(LuminaireRegistry&, bool)> run;
+    };
+    const std::vector<Row> rows = {
+        {"e", 'e', kCaller, kCaller, [](auto& r, bool c) { return r.ReadStatus(kIndex, c, c); }},
+        {"b", 'b', 0, kCaller, [](auto& r, bool c) { return r.ReadFactoryRecord(kIndex, c); }},
+        {"s", 's', kCaller, kCaller,
+         [](auto& r, bool c) { return r.ReadServiceDates(kIndex, c, c); }},
+        {"r", 'r', kCaller, kCaller,
+         [](auto& r, bool c) {
+             DateTime t;
+             bool dst = false;
+             return r.ReadClock(kIndex, t, dst, c, c);
+         }},
+        {"R", 'R', 0, 1,
+         [](auto& r, bool) {
+             return r.WriteClock(kIndex, DateTime::FromFields({2026, 1, 1, 0, 0, 0}), false);
+         }},
+        {"o", 'o', kCaller, kCaller,
+         [](auto& r, bool c) {
+             std::string n;
+             uint8_t a = 0;
+             return r.ReadName(kIndex, n, a, c, c);
+         }},
+        {"O", 'O', 0, 1, [](auto& r, bool) { return r.WriteName(kIndex, "n", 0); }},
+        {"t", 't', kCaller, kCaller,
+         [](auto& r, bool c) {
+             std::string t;
+             return r.ReadDescription(kIndex, t, c, c);
+         }},
+        {"T", 'T', 0, 1, [](auto& r, bool) { return r.WriteDescription(kIndex, "d"); }},
+        {"z", 'z', 1, 1,
+         [](auto& r, bool) {
+             std::string s;
+             return r.ReadSensorSerial(kIndex, s);
+         }},
+        {"L", 'L', 0, 0, [](auto& r, bool) { return r.Login(kIndex, "1234"); }},
+        {"W", 'W', 0, 1, [](auto& r, bool) { return r.ChangePassword(kIndex, "1", "2"); }},
+        {"N", 'N', 0, 0, [](auto& r, bool) { return r.Blink(kIndex); }},
+        {"U", 'U', 1, kCaller, [](auto& r, bool c) { return r.SelectionSignal(kIndex, true, c); }},
+        {"U level", 'U', 1, 1, [](auto& r, bool) { return r.SelectionLevel(kIndex, 0); }},
+        {"Y", 'Y', 0, 0, [](auto& r, bool) { return r.Force100(kIndex, 0); }},
+        {"H", 'H', 0, 1, [](auto& r, bool) { return r.StopPirPreview(kIndex); }},
+        {"P", 'P', 0, 1, [](auto& r, bool) { return r.StopFixPreview(kIndex); }},
+        {"p", 'p', 0, 1,
+         [](auto& r, bool) {
+             uint16_t p = 0;
+             uint8_t b = 0;
+             return r.ReadProgress(kIndex, p, b);
+         }},
+        {"*", '*', 1, 1, [](auto& r, bool) { return r.ResetPirMaximum(kIndex); }},
+    };
+    int cursors = 0;
+    app::WaitCursor::Install([&] { ++cursors; }, [] {});
+    for (const Row& row : rows) {
+        Answer(row.command, 0x04, {});  // refused: the request fails at once
+        for (const bool choice : {false, true}) {
+            cursors = 0;
+            boxes.Clear();
+            EXPECT_TRUE(row.run(*registry, choice).Failed()) << row.name;
+            const bool cursor = row.waitCursor == kCaller ? choice : row.waitCursor == 1;
+            const bool report = row.reportErrors == kCaller ? choice : row.reportErrors == 1;
+            EXPECT_EQ(cursors, cursor ? 1 : 0) << row.name << " choice " << choice;
+            EXPECT_EQ(boxes.Shown().size(), report ? 1u : 0u) << row.name << " choice " << choice;
+        }
+    }
+    app::WaitCursor::Install(nullptr, nullptr);
 }
