@@ -1,0 +1,158 @@
+#include "firmware/UpgradeController.h"
+
+#include "app/MessageFormat.h"
+#include "app/StringIds.h"
+#include "firmware/BootloaderCommands.h"
+#include "firmware/Compatibility.h"
+#include "firmware/FirmwareMessages.h"
+#include "link/CCommunicationLuminaire.h"
+
+namespace firmware {
+
+UpgradeController::UpgradeController(lnk::LuminaireRegistry& registry, int index,
+                                     app::MessageBoxService& boxes, UpgradeHost* host)
+    : registry_(registry),
+      index_(index),
+      boxes_(boxes),
+      host_(host != nullptr ? *host : defaultHost_) {}
+
+bool UpgradeController::CheckAccess() {
+    lnk::CCommunicationLuminaire* lum = registry_.Checked(index_);
+    if (lum == nullptr) {
+        return false;
+    }
+    uint8_t state = 0;
+    if (QueryRunState(registry_, index_, state, true, true).Failed()) {
+        ShowCommunicationError();
+        return false;
+    }
+    if (state != boot::kApplicationRuns) {
+        return true;  // the bootloader knows no login
+    }
+    // Reading the service dates is the access check.
+    const lnk::CommandResult check = registry_.ReadServiceDates(index_, true, true);
+    if (check.NotLoggedIn()) {
+        boxes_.ShowText(owner_, app::FormatMessageId(app::ids::kNotLoggedIn, {lum->Name()}),
+                        app::MessageIcon::Error);
+    }
+    return check.Answered();
+}
+
+bool UpgradeController::ReadCurrent() {
+    if (registry_.Checked(index_) == nullptr) {
+        return false;
+    }
+    busy_ = true;
+    uint8_t state = 0;
+    bool read = QueryRunState(registry_, index_, state).Answered();
+    if (read) {
+        read = state != boot::kApplicationRuns
+                   ? ReadBootIdentity(registry_, index_, current_).Answered()
+                   : ReadIdentity(registry_, index_, current_).Answered();
+    }
+    if (!read) {
+        boxes_.ShowText(
+            owner_,
+            app::FormatMessageId(app::ids::kCommunicationError, {registry_.At(index_)->Name()}),
+            app::MessageIcon::Error);
+        Finish(DialogResult::Cancel);
+    }
+    return read;
+}
+
+UpgradeController::DialogResult UpgradeController::PressUpgrade(
+    std::span<const CFirmwareRecord> blocks, const ImageInfo& info, UpgradeProgress& progress) {
+    succeeded_ = false;
+    // The dialog refuses an image without its marker before offering the
+    // button; an empty or unmarked image never reaches the luminaire.
+    if (!info.valid || blocks.empty()) {
+        ShowImageRefusal(boxes_, owner_, info);
+        return DialogResult::Cancel;
+    }
+    const CompatibilityResult compatible =
+        CheckCompatibility(current_.name, current_.version, info.version);
+    if (!compatible.allowed) {
+        ShowCompatibilityRefusal(boxes_, owner_, compatible);
+        return DialogResult::Cancel;
+    }
+
+    UpgradeWorker worker(registry_, index_, blocks, info.totalLength, info.crc, progress);
+    succeeded_ = worker.Run();
+    reached_ = worker.Reached();
+
+    // A worker that failed may leave the bootloader running: start whatever
+    // application it holds, once.
+    uint8_t state = 0;
+    if (QueryRunState(registry_, index_, state, true, false).Failed()) {
+        succeeded_ = false;
+    } else if (state != boot::kApplicationRuns) {
+        if (!LeaveBootloader(registry_, index_, true).Succeeded()) {
+            succeeded_ = false;
+        }
+    }
+    return DialogResult::Ok;
+}
+
+void UpgradeController::Finish(DialogResult result) {
+    StoreRunState();
+    if (result == DialogResult::Ok) {
+        // The outcome is told even when the read-back fails: the luminaire
+        // has changed either way.
+        if (ReadBack()) {
+            RefreshRow();
+            host_.UpdateControls();
+        } else {
+            RefreshRow();
+        }
+        if (succeeded_) {
+            if (auto* lum = registry_.At(index_)) {
+                lum->serviced = true;
+            }
+            boxes_.ShowId(owner_, app::ids::kFirmwareUpgraded, app::MessageIcon::Information);
+        } else {
+            boxes_.ShowId(owner_, app::ids::kFirmwareUpgradeError, app::MessageIcon::Error);
+        }
+    } else {
+        RefreshRow();
+    }
+    busy_ = false;
+}
+
+void UpgradeController::StoreRunState() {
+    uint8_t state = 0;
+    if (QueryRunState(registry_, index_, state).Answered()) {
+        if (auto* lum = registry_.At(index_)) {
+            lum->bootloader = state != boot::kApplicationRuns;
+        }
+    }
+}
+
+// The status and identity of whatever runs now, with their errors shown.
+bool UpgradeController::ReadBack() {
+    if (!registry_.ReadStatus(index_, true, true).Answered()) {
+        return false;
+    }
+    FirmwareIdentity identity;
+    if (ReadIdentity(registry_, index_, identity, true, true).Failed()) {
+        ShowCommunicationError();
+        return false;
+    }
+    host_.StoreIdentity(index_, identity);
+    return true;
+}
+
+void UpgradeController::RefreshRow() {
+    host_.RefreshRow(index_);
+}
+
+// For a request that went through but whose answer was too short: the link
+// reported nothing, the user still learns that it failed.
+void UpgradeController::ShowCommunicationError() {
+    lnk::CCommunicationLuminaire* lum = registry_.At(index_);
+    if (lum != nullptr && !lum->communicationError) {
+        boxes_.ShowText(owner_, app::FormatMessageId(app::ids::kCommunicationError, {lum->Name()}),
+                        app::MessageIcon::Error);
+    }
+}
+
+}  // namespace firmware

@@ -1,0 +1,182 @@
+#include "firmware/UpgradeWorker.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "firmware/BootloaderCommands.h"
+#include "platform/Clock.h"
+
+namespace firmware {
+
+namespace {
+
+int64_t NowMs() {
+    return platform::Clock::Current().NowMs();
+}
+
+// Steps besides one per block: entering the bootloader, erase, restart.
+constexpr int kFixedStepsFromApplication =
+    UpgradeWorker::kEnterSteps + UpgradeWorker::kEraseSteps + UpgradeWorker::kRestartSteps;
+constexpr int kFixedStepsFromBootloader = UpgradeWorker::kEraseSteps + UpgradeWorker::kRestartSteps;
+
+int RangeFor(size_t blocks, int fixedSteps) {
+    const size_t most = static_cast<size_t>(std::numeric_limits<int>::max() - fixedSteps);
+    return static_cast<int>(std::min(blocks, most)) + fixedSteps;
+}
+
+}  // namespace
+
+UpgradeWorker::StepBudget::StepBudget(UpgradeProgress& progress, int steps)
+    : progress_(progress), steps_(steps), lastMs_(NowMs()) {}
+
+void UpgradeWorker::StepBudget::Tick() {
+    const int64_t now = NowMs();
+    if (made_ < steps_ && now - lastMs_ >= kStepEveryMs) {
+        progress_.Step();
+        ++made_;
+        lastMs_ = now;
+    }
+}
+
+void UpgradeWorker::StepBudget::Finish() {
+    for (; made_ < steps_; ++made_) {
+        progress_.Step();
+    }
+}
+
+UpgradeWorker::UpgradeWorker(lnk::LuminaireRegistry& registry, int index,
+                             std::span<const CFirmwareRecord> blocks, uint32_t totalLength,
+                             uint16_t imageCrc, UpgradeProgress& progress)
+    : registry_(registry),
+      index_(index),
+      blocks_(blocks),
+      totalLength_(totalLength),
+      imageCrc_(imageCrc),
+      progress_(progress) {}
+
+bool UpgradeWorker::Fail(Stage stage) {
+    stage_ = stage;
+    return false;
+}
+
+bool UpgradeWorker::Run() {
+    uint8_t state = 0;
+    if (!QueryRunState(registry_, index_, state).Answered()) {
+        return Fail(Stage::RunState);
+    }
+    if (state == boot::kApplicationRuns) {
+        progress_.SetRange(RangeFor(blocks_.size(), kFixedStepsFromApplication));
+        if (!EnterBootloader(registry_, index_).Answered() ||
+            !WaitForRunState(boot::kBootloaderRuns, kEnterLimitMs, kEnterSteps)) {
+            return Fail(Stage::Enter);
+        }
+    } else if (state == boot::kBootloaderRuns) {
+        // An earlier upgrade broke off: no entry steps.
+        progress_.SetRange(RangeFor(blocks_.size(), kFixedStepsFromBootloader));
+    } else {
+        return Fail(Stage::RunState);
+    }
+
+    if (!ReadIdentity(registry_, index_, bootloader_).Answered()) {
+        return Fail(Stage::Identity);
+    }
+    progress_.SetText(UpgradeProgress::Text::BootloaderName, bootloader_.name);
+    progress_.SetText(UpgradeProgress::Text::BootloaderVersion, bootloader_.version);
+
+    if (!Erase()) {
+        return Fail(Stage::Erase);
+    }
+    if (!WriteBlocks()) {
+        return Fail(Stage::Write);
+    }
+    if (!CheckImageCrc(registry_, index_, imageCrc_).Succeeded()) {
+        return Fail(Stage::CheckCrc);
+    }
+    if (!FinishImage(registry_, index_).Succeeded()) {
+        return Fail(Stage::Finish);
+    }
+    if (!LeaveBootloader(registry_, index_).Succeeded()) {
+        return Fail(Stage::Leave);
+    }
+    if (!WaitForRunState(boot::kApplicationRuns, kRestartLimitMs, kRestartSteps)) {
+        return Fail(Stage::Restart);
+    }
+    if (!Confirmed(ConfirmApplication(registry_, index_))) {
+        return Fail(Stage::Confirm);
+    }
+    stage_ = Stage::Done;
+    return true;
+}
+
+// Asks `0` back to back until it answers `wanted`; failed requests are
+// expected while the luminaire restarts and only cost time.
+bool UpgradeWorker::WaitForRunState(uint8_t wanted, int64_t limitMs, int steps) {
+    StepBudget budget(progress_, steps);
+    const int64_t start = NowMs();
+    for (;;) {
+        uint8_t state = 0;
+        if (QueryRunState(registry_, index_, state).Answered() && state == wanted) {
+            budget.Finish();
+            return true;
+        }
+        budget.Tick();
+        progress_.Pump();
+        if (NowMs() - start > limitMs) {
+            return false;
+        }
+    }
+}
+
+bool UpgradeWorker::Erase() {
+    if (!StartImage(registry_, index_, totalLength_).Succeeded()) {
+        return false;
+    }
+    const int64_t start = NowMs();
+    StepBudget budget(progress_, kEraseSteps);
+    if (!WaitReady(start, kEraseLimitMs, boot::kStatusErasing, kEraseSleepMs, &budget)) {
+        return false;
+    }
+    budget.Finish();
+    return true;
+}
+
+bool UpgradeWorker::WriteBlocks() {
+    for (block_ = 0; block_ < blocks_.size(); ++block_) {
+        const int64_t sent = NowMs();
+        if (!WriteBlock(registry_, index_, blocks_[block_]).Succeeded() ||
+            !WaitReady(sent, kBlockLimitMs, boot::kStatusWriting, kWriteSleepMs, nullptr)) {
+            return false;
+        }
+        progress_.Step();
+    }
+    return true;
+}
+
+// Polls `4` until the bootloader is ready; `busyStatus` means "ask again
+// after a sleep", any other status is a failure.
+bool UpgradeWorker::WaitReady(int64_t start, int64_t limitMs, uint8_t busyStatus, int64_t sleepMs,
+                              StepBudget* steps) {
+    auto& clock = platform::Clock::Current();
+    for (;;) {
+        uint8_t status = 0;
+        if (!ReadBootStatus(registry_, index_, status).Answered()) {
+            return false;
+        }
+        if (status == boot::kStatusReady) {
+            return true;
+        }
+        if (status != busyStatus) {
+            return false;
+        }
+        clock.SleepMs(sleepMs);
+        if (steps != nullptr) {
+            steps->Tick();
+        }
+        progress_.Pump();
+        if (clock.NowMs() - start > limitMs) {
+            return false;
+        }
+    }
+}
+
+}  // namespace firmware
