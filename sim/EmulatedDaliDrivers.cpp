@@ -179,6 +179,15 @@ void EmulatedDaliDrivers::SetStatusWord(uint8_t driver, uint16_t word, bool atOf
     SetMemory(driver, kStatusBank, atOffset6 ? kStatusAt8 : kStatusAt6, 2, kUnrelatedWord);
 }
 
+void EmulatedDaliDrivers::SetBankMissing(uint8_t driver, uint8_t bank, bool missing) {
+    Lock lock(mutex_);
+    if (missing) {
+        missingBanks_.insert({driver, bank});
+    } else {
+        missingBanks_.erase({driver, bank});
+    }
+}
+
 void EmulatedDaliDrivers::SetAddressingDurationMs(int64_t ms) {
     Lock lock(mutex_);
     durationMs_ = std::max<int64_t>(ms, 1);
@@ -265,7 +274,7 @@ EmulatedDaliDrivers::Reply EmulatedDaliDrivers::Read(const lnk::Message& request
         code = kCodeBadReadCode;
     } else if (target < 1 || target > drivers_.size()) {
         code = kCodeNoSuchDriver;
-    } else if (!Inside(bank, offset, size)) {
+    } else if (!Inside(bank, offset, size) || missingBanks_.contains({target, bank})) {
         code = kCodeBadLocation;
     } else {
         value = Memory(target, bank, offset, size);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "sim/EmulatedLuminaire.h"
@@ -79,6 +81,9 @@ public:
     // at offset 6 of bank 0x6F with '1' at bank 0x71 offset 0x10, else at 8.
     // The other offset gets an unrelated word.
     void SetStatusWord(uint8_t driver, uint16_t word, bool atOffset6);
+    // A driver without one of the banks (one with no 0-10 V input has no
+    // bank 0x70): its reads there answer kCodeBadLocation.
+    void SetBankMissing(uint8_t driver, uint8_t bank, bool missing = true);
 
     // Addressing.
     void SetAddressingDurationMs(int64_t ms);
@@ -119,6 +124,7 @@ private:
     EmulatedLuminaire& luminaire_;
     std::recursive_mutex& mutex_;
     std::vector<DriverMemory> drivers_;
+    std::set<std::pair<uint8_t, uint8_t>> missingBanks_;  // (driver, bank)
     uint8_t addressed_ = 0;
 
     int64_t durationMs_ = kDefaultAddressingMs;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "link/CommandResult.h"
+#include "platform/DateTime.h"
+
+namespace lnk {
+class LuminaireRegistry;
+class ProgressWindow;
+}  // namespace lnk
+
+namespace ops {
+
+// Writes everything that can be read from one luminaire into a service file:
+// identity, dates, error flags, counters, the configuration with its weekly
+// scheduler and every DALI parameter of every driver, one "name; value"
+// record per line in 8-bit text with CR LF line ends. The reads run silently
+// behind a wait window that shows progress and can be cancelled.
+//
+// The file is built in memory and saved atomically at the end, so an error
+// or a cancel never leaves a partial file and never touches an older file of
+// that name: a caller has nothing to delete afterwards.
+//
+//   registry.ReadStatus(i, true, true);      // the counters the file shows
+//   ServiceFileWriter writer(registry, waitWindow);
+//   switch (writer.Write(i, path, {serial})) { ... }
+class ServiceFileWriter {
+public:
+    enum Result : int { kComplete = 0, kFailed = 1, kCancelled = 2 };
+
+    struct Inputs {
+        std::string sensorSerial;  // as `z` gave it
+        std::string applicationVersion;
+        platform::DateTime created;
+        // The program's own version, and now.
+        static Inputs ForNow(std::string sensorSerial);
+    };
+
+    ServiceFileWriter(lnk::LuminaireRegistry& registry, lnk::ProgressWindow& wait);
+
+    // Reads the luminaire at `index` (whose status record the caller has
+    // just read) and saves the file at `path`. kFailed on a failed or
+    // refused read or a file that can't be saved; kCancelled when the wait
+    // window's cancel was pressed.
+    [[nodiscard]] Result Write(int index, const std::filesystem::path& path, const Inputs& inputs);
+
+    // Steps of the wait window for a luminaire reporting `driverCount` drivers.
+    static int ProgressRange(uint8_t driverCount);
+
+private:
+    enum class Flow : uint8_t { Go, Failed, Cancelled };
+
+    Flow Checkpoint();
+    // One command between cancel checks, then a step of the wait window.
+    // A failure, and a refusal when the command needs a login, end the file.
+    template <typename Command>
+    Flow Run(Command&& command, bool needsLogin);
+
+    Flow WriteAll(int index, const Inputs& inputs);
+    Flow WriteConfiguration(int index);
+    Flow WriteDriverBlocks(int index, uint8_t driverCount);
+    [[gnu::format(printf, 2, 3)]] void Line(const char* format, ...);
+
+    lnk::LuminaireRegistry& registry_;
+    lnk::ProgressWindow& wait_;
+    std::string text_;  // UTF-8 until saved
+};
+
+}  // namespace ops
