@@ -2,6 +2,7 @@
 
 #include "app/MessageFormat.h"
 #include "app/StringIds.h"
+#include "app/StringTable.h"
 #include "app/WaitCursor.h"
 #include "link/CCommunicationThread.h"
 #include "platform/Clock.h"
@@ -198,17 +199,17 @@ void CCommunicationLuminaire::ClearStatus() {
 }
 
 std::string CCommunicationLuminaire::CommunicationText() const {
+    uint32_t id = app::ids::kCommStatePassword;
     if (communicationError) {
-        return "ERROR";
+        id = app::ids::kCommStateError;
+    } else if (bootloader) {
+        id = app::ids::kCommStateBoot;
+    } else if (accessState == AccessState::Forced100) {
+        id = app::ids::kCommStateForced;
+    } else if (accessState == AccessState::LoggedIn) {
+        id = app::ids::kCommStateLogged;
     }
-    if (bootloader) {
-        return "BOOT";
-    }
-    switch (accessState.load()) {
-        case AccessState::Forced100: return "100%";
-        case AccessState::LoggedIn: return "LOGGED";
-        default: return "PASSWORD";
-    }
+    return app::StringTable::Load(id);
 }
 
 }  // namespace lnk
