@@ -249,7 +249,7 @@ Reply ConfigFirmware::WriteParameters(const lnk::Message& request) {
     const uint16_t code = in.Ok() ? CheckParameters(p) : uint16_t{kBadBlock};
     if (code == 0) {
         params_ = p;
-        lastChange_ = platform::DateTime::Now();
+        Changed();
     }
     return WriteAnswer('Q', kBlockNumber, code);
 }
@@ -296,9 +296,21 @@ Reply ConfigFirmware::WriteRow(const lnk::Message& request) {
     const uint16_t code = in.Ok() ? CheckRow(row) : uint16_t{kBadRowMessage};
     if (code == 0) {
         rows_[rowNumber] = row;
-        lastChange_ = platform::DateTime::Now();
+        Changed();
     }
     return WriteAnswer('X', rowNumber, code);
+}
+
+void ConfigFirmware::SetOnChange(std::function<void()> onChange) {
+    Lock lock(luminaire_.Mutex());
+    onChange_ = std::move(onChange);
+}
+
+void ConfigFirmware::Changed() {
+    lastChange_ = platform::DateTime::Now();
+    if (onChange_) {
+        onChange_();
+    }
 }
 
 std::shared_ptr<ConfigFirmware> InstallConfigFirmware(EmulatedLuminaire& luminaire) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -102,6 +103,10 @@ public:
     platform::DateTime LastChange() const;
     void SetLastChange(const platform::DateTime& date);
 
+    // Runs after every accepted write, under the luminaire's lock, so the
+    // application firmware can report the new work mode and change date.
+    void SetOnChange(std::function<void()> onChange);
+
     // 0: writes answer at once. Otherwise an accepted or refused write
     // answers 0x10 and its result comes to the 'A' poll after `ms`.
     void SetBackgroundWrites(int64_t ms);
@@ -118,6 +123,7 @@ public:
 private:
     uint16_t CheckParameters(const Parameters& p) const;
     EmulatedLuminaire::Reply WriteAnswer(uint8_t command, uint8_t first, uint16_t code);
+    void Changed();
 
     EmulatedLuminaire& luminaire_;
     Parameters params_;
@@ -125,6 +131,7 @@ private:
     std::array<uint16_t, kRows> rowReadCodes_{};
     platform::DateTime lastChange_;
     int64_t backgroundMs_ = 0;
+    std::function<void()> onChange_;
 };
 
 // Creates the configuration firmware and installs its `q`, `Q`, `x` and `X`
