@@ -1,7 +1,6 @@
 #include "dali/AddressingCommands.h"
 
 #include "link/LuminaireRegistry.h"
-#include "platform/ByteReader.h"
 
 namespace dali {
 
@@ -20,22 +19,7 @@ lnk::CommandResult StartAddressing(lnk::LuminaireRegistry& registry, int index,
 
 lnk::CommandResult QueryProgress(lnk::LuminaireRegistry& registry, int index,
                                  ProcedureProgress& progress) {
-    lnk::Message answer;
-    const lnk::CommandResult run =
-        registry.RunCommand(index, kProgressCommand, {}, kOptions, answer);
-    if (!run.Answered()) {
-        return run;
-    }
-    platform::ByteReader r(answer.Data());
-    const uint16_t value = r.U16();
-    const uint16_t code = r.U16();
-    const uint8_t procedure = r.U8();
-    if (!r.Ok()) {
-        return lnk::CommandResult::Fail();
-    }
-    progress.progress = value;
-    progress.procedure = procedure;
-    return lnk::CommandResult::Done(code);
+    return registry.ReadProgress(index, progress.progress, progress.procedure);
 }
 
 }  // namespace dali

@@ -19,7 +19,6 @@ namespace dali {
 //   }
 
 inline constexpr uint8_t kStartAddressingCommand = 'D';
-inline constexpr uint8_t kProgressCommand = 'p';
 
 // `D` with the expected number of drivers. Done means the luminaire started.
 lnk::CommandResult StartAddressing(lnk::LuminaireRegistry& registry, int index,
@@ -31,8 +30,9 @@ struct ProcedureProgress {
     uint8_t procedure = 0;
 };
 
-// `p`: Done with the procedure's result code in `code` (0 = no error so far)
-// and `progress` filled in; Failed when the answer is shorter than its layout.
+// `p` (the registry's progress wrapper): Done with the procedure's result
+// code in `code` (0 = no error so far) and `progress` filled in; Failed when
+// the answer is shorter than its layout.
 lnk::CommandResult QueryProgress(lnk::LuminaireRegistry& registry, int index,
                                  ProcedureProgress& progress);
 
