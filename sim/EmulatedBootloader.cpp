@@ -97,7 +97,9 @@ EmulatedBootloader::EmulatedBootloader(EmulatedLuminaire& luminaire, const Setti
 
 EmulatedBootloader::Program EmulatedBootloader::Running() const {
     Lock lock(luminaire_.Mutex());
-    const_cast<EmulatedBootloader*>(this)->Update();
+    if (switchTo_ && NowMs() >= switchAtMs_) {
+        return *switchTo_;  // due, applied at the next request
+    }
     return running_;
 }
 

@@ -213,7 +213,9 @@ TEST_F(Upgrade, FailedStepEndsTheRunAndLeavesTheBootloaderOnce) {
         EXPECT_EQ(Count('3'), 1);
         EXPECT_EQ(LastBox(), app::StringTable::Load(app::ids::kFirmwareUpgradeError));
         EXPECT_FALSE(Lum().serviced);
-        EXPECT_TRUE(Lum().bootloader);  // the erased luminaire stays in its bootloader
+        // The erased luminaire stays in its bootloader, and the list says so.
+        EXPECT_EQ(bootloader->Running(), sim::EmulatedBootloader::Program::Bootloader);
+        EXPECT_TRUE(Lum().bootloader);
     }
 }
 
