@@ -176,11 +176,13 @@ struct FailureCase {
     std::function<void(Settings&)> fault;
     Stage stage;
     std::string run;  // commands from "Upgrade" to the end
-    int blocksSent;
+    int blocksSent;   // -1: all
+    int leaves = 1;   // `3` requests in all
+    bool inBootloader = true;
 };
 
-// The worker stops at the failing step; the flow then sends `3` once,
-// because the bootloader still answers, and reports the failure.
+// The worker stops at the failing step; the flow then sends `3` once when
+// the bootloader still answers, and reports the failure.
 TEST_F(Upgrade, FailedStepEndsTheRunAndLeavesTheBootloaderOnce) {
     const std::vector<FailureCase> cases = {
         {"erase longer than 15 s", [](Settings& s) { s.eraseMs = 16000; }, Stage::Erase,
@@ -192,6 +194,12 @@ TEST_F(Upgrade, FailedStepEndsTheRunAndLeavesTheBootloaderOnce) {
         // No `6` and no `3` from the worker: the one `3` is the flow's.
         {"image CRC refused", [](Settings& s) { s.refuseCrc = true; }, Stage::CheckCrc,
          "070+v14+B+5030ev", -1},
+        // The application still runs: nothing to leave.
+        {"bootloader not up within 5 s", [](Settings& s) { s.enterDelayMs = 6000; }, Stage::Enter,
+         "070+ev", 0, 0, false},
+        // The worker's own `3`, then the flow's.
+        {"application not up within 15 s", [](Settings& s) { s.restartDelayMs = 16000; },
+         Stage::Restart, "070+v14+B+5630+30ev", -1, 2},
     };
     const TestImage image = MakeImage(0x2C00, "Z4EV", 2, 6, 0);
     for (const auto& c : cases) {
@@ -210,12 +218,13 @@ TEST_F(Upgrade, FailedStepEndsTheRunAndLeavesTheBootloaderOnce) {
         EXPECT_EQ(Shape(Commands()), c.run);
         const int sent = c.blocksSent < 0 ? static_cast<int>(image.blocks.size()) : c.blocksSent;
         EXPECT_EQ(Count('2'), sent);
-        EXPECT_EQ(Count('3'), 1);
+        EXPECT_EQ(Count('3'), c.leaves);
         EXPECT_EQ(LastBox(), app::StringTable::Load(app::ids::kFirmwareUpgradeError));
         EXPECT_FALSE(Lum().serviced);
-        // The erased luminaire stays in its bootloader, and the list says so.
-        EXPECT_EQ(bootloader->Running(), sim::EmulatedBootloader::Program::Bootloader);
-        EXPECT_TRUE(Lum().bootloader);
+        // Where the luminaire was left, as the list shows it.
+        EXPECT_EQ(bootloader->Running() == sim::EmulatedBootloader::Program::Bootloader,
+                  c.inBootloader);
+        EXPECT_EQ(Lum().bootloader, c.inBootloader);
     }
 }
 
