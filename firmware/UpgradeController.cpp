@@ -34,6 +34,8 @@ bool UpgradeController::CheckAccess() {
     if (check.NotLoggedIn()) {
         boxes_.ShowText(owner_, app::FormatMessageId(app::ids::kNotLoggedIn, {lum->Name()}),
                         app::MessageIcon::Error);
+    } else if (check.Failed()) {
+        ShowCommunicationError();
     }
     return check.Answered();
 }
