@@ -85,13 +85,14 @@ struct SuccessCase {
 };
 
 TEST_F(Upgrade, NewFirmwareRunsAndIsReadBack) {
+    const Settings plain;  // named: GCC 12 -O3 misjudges a `{}` here as uninitialised
     Settings confirmNotLoggedIn;
     confirmNotLoggedIn.confirmAnswersNotLoggedIn = true;
     Settings broken;
     broken.startsInBootloader = true;
     const FirmwareIdentity old{"Z4EV", "2.05.01", 2, 5, 1};
     const std::vector<SuccessCase> cases = {
-        {"from the application", {}, "0s0v", "070+v14+B+5630+80+ev", 13, old},
+        {"from the application", plain, "0s0v", "070+v14+B+5630+80+ev", 13, old},
         {"8 answered with flag 0x20", confirmNotLoggedIn, "0s0v", "070+v14+B+5630+80+ev", 13, old},
         // No access check and no `7`; the current identity comes from `4`.
         {"from the bootloader", broken, "0+4", "0v14+B+5630+80+ev", 10, old},
