@@ -49,8 +49,8 @@ std::optional<std::string> IniFile::FindValue(std::string_view contents, std::st
         }
         if (line.front() == '[') {
             const size_t close = line.find(']');
-            const auto name = line.substr(1, close == std::string_view::npos ? line.size() - 1
-                                                                              : close - 1);
+            const auto name =
+                line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1);
             inSection = EqualNoCase(Trim(name), section);
             continue;
         }

@@ -18,14 +18,14 @@ public:
                                                std::string_view key);
     // Missing file, section, key or an empty value gives the default; a value
     // without leading digits gives 0.
-    static int32_t ReadInt(const std::string& path, std::string_view section,
-                           std::string_view key, int32_t defaultValue);
+    static int32_t ReadInt(const std::string& path, std::string_view section, std::string_view key,
+                           int32_t defaultValue);
     // The integer at the start of `text` ("  -12abc" -> -12, "abc" -> 0),
     // wrapped to 32 bits like the profile functions.
     static int32_t ParseLeadingInt(std::string_view text);
     // Same rule over already-loaded file contents (used by the fuzz target).
-    static std::optional<std::string> FindValue(std::string_view contents,
-                                                std::string_view section, std::string_view key);
+    static std::optional<std::string> FindValue(std::string_view contents, std::string_view section,
+                                                std::string_view key);
 };
 
 }  // namespace app

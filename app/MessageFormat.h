@@ -15,8 +15,7 @@ public:
     MessageArg(const std::string& text) : value_(text) {}
     MessageArg(const char* text) : value_(std::string(text)) {}
     template <typename T>
-        requires std::is_integral_v<T>
-    MessageArg(T number) : value_(static_cast<int64_t>(number)) {}
+    requires std::is_integral_v<T> MessageArg(T number) : value_(static_cast<int64_t>(number)) {}
 
     const std::variant<std::string, int64_t>& Value() const { return value_; }
 

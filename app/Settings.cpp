@@ -20,7 +20,9 @@ const SettingDef& Settings::Def(SettingKey key) {
     return kSettingDefs[static_cast<size_t>(key)];
 }
 
-std::string Settings::Path() { return "./" + std::string(kFileName); }
+std::string Settings::Path() {
+    return "./" + std::string(kFileName);
+}
 
 int32_t Settings::ReadInteger(std::string_view section, std::string_view key,
                               int32_t defaultValue) {

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     lnk::QueuedAnswerSink sink;
     int rc = 0;
     {
-        lnk::CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:01",
-                                         &sink, &boxes);
+        lnk::CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:01", &sink,
+                                         &boxes);
         if (!lum.StartThread() || !lum.ConnectLuminaire(nullptr)) {
             std::fprintf(stderr, "cannot connect to the emulated luminaire\n");
             return 1;
@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
         std::sort(trips.begin(), trips.end());
         const double median = trips[trips.size() / 2];
         const double p99 = trips[trips.size() * 99 / 100];
-        std::printf("zero latency: %d requests, median round trip %.1f us, p99 %.1f us, failed %d"
-                    " (target: median under 100 us)\n",
-                    fastRequests, median, p99, failed);
+        std::printf(
+            "zero latency: %d requests, median round trip %.1f us, p99 %.1f us, failed %d"
+            " (target: median under 100 us)\n",
+            fastRequests, median, p99, failed);
 
         sim::LinkFaults slow;
         slow.latencyMs = 20;
@@ -74,9 +75,10 @@ int main(int argc, char** argv) {
         const double measured = Micros(Clock::now() - start);
         const double bound = slowRequests * 20000.0;
         const double ratio = measured / bound;
-        std::printf("20 ms latency: %d requests in %.1f ms, ratio to requests x 20 ms = %.4f,"
-                    " failed %d (target <= 1.02)\n",
-                    slowRequests, measured / 1000.0, ratio, failed);
+        std::printf(
+            "20 ms latency: %d requests in %.1f ms, ratio to requests x 20 ms = %.4f,"
+            " failed %d (target <= 1.02)\n",
+            slowRequests, measured / 1000.0, ratio, failed);
         rc = failed == 0 ? 0 : 1;
     }
     wcl::Backends::Install(nullptr);

@@ -20,7 +20,7 @@ enum class DisplayKind : uint8_t {
 // A parameter name kept inside the entry, so that the table (including the
 // generated rows) is one constexpr value with no storage elsewhere.
 class ParameterName {
-  public:
+public:
     static constexpr size_t kCapacity = 47;
 
     constexpr ParameterName() = default;
@@ -45,7 +45,7 @@ class ParameterName {
     }
     constexpr std::string_view View() const { return {text_.data(), length_}; }
 
-  private:
+private:
     std::array<char, kCapacity> text_{};
     size_t length_ = 0;
 };

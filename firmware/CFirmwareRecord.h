@@ -11,7 +11,7 @@ namespace firmware {
 // command: up to 224 data bytes at a flash address, with the CRC-16 of those
 // bytes. 224 keeps a block and its 8-byte header inside one request.
 class CFirmwareRecord {
-  public:
+public:
     static constexpr size_t kMaxLength = 224;
 
     CFirmwareRecord() = default;
@@ -31,7 +31,7 @@ class CFirmwareRecord {
     // Computes the CRC of the data; called once the block is complete.
     void Close();
 
-  private:
+private:
     uint32_t startAddress_ = 0;
     uint8_t length_ = 0;
     uint16_t crc_ = 0;

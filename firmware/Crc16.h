@@ -13,7 +13,7 @@ namespace firmware {
 //   uint16_t crc = Crc16::kInitial;
 //   crc = Crc16::Update(crc, block.Data());
 class Crc16 {
-  public:
+public:
     static constexpr uint16_t kInitial = 0xA12B;
     static constexpr uint16_t kPolynomial = 0xA001;
 

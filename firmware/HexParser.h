@@ -17,7 +17,7 @@ namespace firmware {
 //   parser.Feed(text, /*last=*/true);
 //   HexReadResult result = std::move(parser).Finish();
 class HexParser {
-  public:
+public:
     // Processes every complete line of `text` ('\n' ends a line, a CR before it
     // is dropped). With `last`, a trailing piece without a line end is a line
     // too. Returns how many characters were consumed. Stops at the first fault.
@@ -30,7 +30,7 @@ class HexParser {
     // The blocks when the whole text was good, otherwise the first fault.
     [[nodiscard]] HexReadResult Finish() &&;
 
-  private:
+private:
     void Line(std::string_view line);
     void Record(std::span<const uint8_t> record);
     void Data(uint32_t offset, std::span<const uint8_t> data);

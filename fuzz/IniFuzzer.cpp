@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view contents(reinterpret_cast<const char*>(data), size);
     for (const auto& def : app::kSettingDefs) {
-        if (const auto value = app::IniFile::FindValue(contents, app::Settings::kSection, def.name)) {
+        if (const auto value =
+                app::IniFile::FindValue(contents, app::Settings::kSection, def.name)) {
             (void)app::IniFile::ParseLeadingInt(*value);
         }
     }

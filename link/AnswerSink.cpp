@@ -12,7 +12,8 @@ void QueuedAnswerSink::PostAnswer(int listIndex, uint32_t lParam) {
 
 std::optional<QueuedAnswerSink::Notification> QueuedAnswerSink::Take(int64_t timeoutMs) {
     std::unique_lock lock(mutex_);
-    if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !queue_.empty(); })) {
+    if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                      [this] { return !queue_.empty(); })) {
         return std::nullopt;
     }
     const Notification n = queue_.front();

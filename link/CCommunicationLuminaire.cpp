@@ -18,7 +18,9 @@ CCommunicationLuminaire::CCommunicationLuminaire(std::optional<wcl::CwclBluetoot
                                                  app::MessageBoxService* boxes)
     : address_(std::move(address)), radio_(radio), window_(window), boxes_(boxes) {}
 
-CCommunicationLuminaire::~CCommunicationLuminaire() { StopThread(); }
+CCommunicationLuminaire::~CCommunicationLuminaire() {
+    StopThread();
+}
 
 bool CCommunicationLuminaire::StartThread() {
     if (threadRunning_) {
@@ -54,8 +56,7 @@ void CCommunicationLuminaire::StopThread() {
     threadRunning_ = false;
 }
 
-void CCommunicationLuminaire::Hand(uint8_t command, const Message* request,
-                                   CancelSource* cancel) {
+void CCommunicationLuminaire::Hand(uint8_t command, const Message* request, CancelSource* cancel) {
     {
         CriticalSectionGuard guard(lock_);
         block_.command = command;

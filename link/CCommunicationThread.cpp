@@ -14,9 +14,7 @@ namespace lnk {
 using platform::CriticalSectionGuard;
 
 CCommunicationThread::CCommunicationThread(CCommunicationLuminaire& luminaire)
-    : luminaire_(luminaire),
-      connectTimeoutMs_(app::Settings::ConnectTimeoutMs()),
-      engine_(*this) {}
+    : luminaire_(luminaire), connectTimeoutMs_(app::Settings::ConnectTimeoutMs()), engine_(*this) {}
 
 CCommunicationThread::~CCommunicationThread() = default;
 
@@ -257,6 +255,8 @@ void CCommunicationThread::WaitForWork(int64_t ms) {
     }
 }
 
-void CCommunicationThread::WaitForEvent(int64_t ms) { Queue().WaitMessage(ms); }
+void CCommunicationThread::WaitForEvent(int64_t ms) {
+    Queue().WaitMessage(ms);
+}
 
 }  // namespace lnk

@@ -36,7 +36,9 @@ constexpr int64_t kScanPassMs = 25;
 LuminaireRegistry::LuminaireRegistry(app::MessageBoxService& boxes)
     : boxes_(boxes), signals_(ReadSignalSettings()) {}
 
-LuminaireRegistry::~LuminaireRegistry() { StopScanThread(); }
+LuminaireRegistry::~LuminaireRegistry() {
+    StopScanThread();
+}
 
 bool LuminaireRegistry::StartScanThread(AnswerSink* window) {
     if (started_) {

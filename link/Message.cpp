@@ -19,7 +19,9 @@ Message Message::Answer(uint8_t command, uint8_t flags, std::span<const uint8_t>
     return Message(std::move(bytes));
 }
 
-bool Message::IsWellFormed() const { return bytes_.size() >= 3 && bytes_[2] == bytes_.size() - 3; }
+bool Message::IsWellFormed() const {
+    return bytes_.size() >= 3 && bytes_[2] == bytes_.size() - 3;
+}
 
 std::span<const uint8_t> Message::Data() const {
     if (bytes_.size() <= 3) {

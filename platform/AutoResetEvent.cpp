@@ -19,8 +19,8 @@ void AutoResetEvent::Set() {
 
 bool AutoResetEvent::Wait(int64_t timeoutMs) {
     std::unique_lock lock(mutex_);
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     if (!cv_.wait_until(lock, deadline, [this] { return set_; })) {
         return false;
     }

@@ -10,15 +10,25 @@ SteadyClock gReal;
 std::atomic<Clock*> gCurrent{&gReal};
 }  // namespace
 
-Clock& Clock::Current() { return *gCurrent.load(); }
+Clock& Clock::Current() {
+    return *gCurrent.load();
+}
 
-Clock& Clock::Real() { return gReal; }
+Clock& Clock::Real() {
+    return gReal;
+}
 
-Clock* Clock::Replace(Clock* clock) { return gCurrent.exchange(clock ? clock : &gReal); }
+Clock* Clock::Replace(Clock* clock) {
+    return gCurrent.exchange(clock ? clock : &gReal);
+}
 
-int64_t SteadyClock::NowMs() { return SteadyNowMs(); }
+int64_t SteadyClock::NowMs() {
+    return SteadyNowMs();
+}
 
-void SteadyClock::SleepMs(int64_t ms) { SleepRealMs(ms); }
+void SteadyClock::SleepMs(int64_t ms) {
+    SleepRealMs(ms);
+}
 
 void FakeClock::SleepMs(int64_t ms) {
     if (ms > 0) {

@@ -32,7 +32,9 @@ constexpr void CivilFromDays(int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -93,15 +95,34 @@ std::string DateTime::Format(const char* pattern) const {
             continue;
         }
         switch (*++p) {
-            case 'Y': out += std::to_string(f.year); break;
-            case 'y': Append2(out, f.year % 100); break;
-            case 'm': Append2(out, f.month); break;
-            case 'd': Append2(out, f.day); break;
-            case 'H': Append2(out, f.hour); break;
-            case 'M': Append2(out, f.minute); break;
-            case 'S': Append2(out, f.second); break;
-            case '%': out += '%'; break;
-            default: out += '%'; out += *p; break;
+            case 'Y':
+                out += std::to_string(f.year);
+                break;
+            case 'y':
+                Append2(out, f.year % 100);
+                break;
+            case 'm':
+                Append2(out, f.month);
+                break;
+            case 'd':
+                Append2(out, f.day);
+                break;
+            case 'H':
+                Append2(out, f.hour);
+                break;
+            case 'M':
+                Append2(out, f.minute);
+                break;
+            case 'S':
+                Append2(out, f.second);
+                break;
+            case '%':
+                out += '%';
+                break;
+            default:
+                out += '%';
+                out += *p;
+                break;
         }
     }
     return out;

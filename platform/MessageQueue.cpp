@@ -10,9 +10,13 @@ namespace {
 thread_local MessageQueue* tCurrent = nullptr;
 }
 
-MessageQueue* MessageQueue::Current() { return tCurrent; }
+MessageQueue* MessageQueue::Current() {
+    return tCurrent;
+}
 
-void MessageQueue::SetCurrent(MessageQueue* queue) { tCurrent = queue; }
+void MessageQueue::SetCurrent(MessageQueue* queue) {
+    tCurrent = queue;
+}
 
 void MessageQueue::Post(Message message) {
     std::lock_guard lock(mutex_);
@@ -60,8 +64,8 @@ void MessageQueue::Wake() {
 
 MessageQueue::WaitResult MessageQueue::WaitEventOrMessage(AutoResetEvent& event,
                                                           int64_t timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     event.SetObserver(this);
     WaitResult result = WaitResult::Timeout;
     for (;;) {

@@ -3,8 +3,7 @@
 namespace platform {
 
 std::array<uint16_t, 4> ProgramVersion::Parts() {
-    return {TARVEK_VERSION_MAJOR, TARVEK_VERSION_MINOR, TARVEK_VERSION_PATCH,
-            TARVEK_VERSION_TWEAK};
+    return {TARVEK_VERSION_MAJOR, TARVEK_VERSION_MINOR, TARVEK_VERSION_PATCH, TARVEK_VERSION_TWEAK};
 }
 
 std::string ProgramVersion::Text() {

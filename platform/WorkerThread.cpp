@@ -25,7 +25,9 @@ bool WorkerThread::Create() {
     return true;
 }
 
-void WorkerThread::Resume() { resume_.Set(); }
+void WorkerThread::Resume() {
+    resume_.Set();
+}
 
 std::optional<int> WorkerThread::ExitCode() const {
     if (!finished_.load(std::memory_order_acquire)) {

@@ -125,7 +125,8 @@ EmulatedLuminaire::Reply EmulatedLuminaire::Identify() const {
     Reply reply;
     reply.flags = identity_.bootloaderFlag ? lnk::kFlagBootloader : 0;
     for (size_t i = 0; i < 4; ++i) {
-        reply.data.push_back(i < identity_.kind.size() ? static_cast<uint8_t>(identity_.kind[i]) : 0);
+        reply.data.push_back(i < identity_.kind.size() ? static_cast<uint8_t>(identity_.kind[i])
+                                                       : 0);
     }
     reply.data.push_back(identity_.major);
     reply.data.push_back(identity_.minor);

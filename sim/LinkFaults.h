@@ -8,15 +8,15 @@ namespace sim {
 // so a failing run can be repeated. Probabilities are per answer.
 struct LinkFaults {
     uint32_t seed = 1;
-    int latencyMs = 0;             // added to every answer
-    double dropAnswer = 0.0;       // the answer never arrives
-    double corruptByte = 0.0;      // one byte of the answer frame flipped
-    double splitAnswer = 0.0;      // the answer arrives in several deliveries
-    double noiseBeforeStx = 0.0;   // garbage bytes before the frame
-    double busyStorm = 0.0;        // the next busyStormLength answers say busy
+    int latencyMs = 0;            // added to every answer
+    double dropAnswer = 0.0;      // the answer never arrives
+    double corruptByte = 0.0;     // one byte of the answer frame flipped
+    double splitAnswer = 0.0;     // the answer arrives in several deliveries
+    double noiseBeforeStx = 0.0;  // garbage bytes before the frame
+    double busyStorm = 0.0;       // the next busyStormLength answers say busy
     int busyStormLength = 5;
-    double disconnect = 0.0;       // the link drops instead of answering
-    bool refuseConnect = false;    // connects fail
+    double disconnect = 0.0;     // the link drops instead of answering
+    bool refuseConnect = false;  // connects fail
 };
 
 }  // namespace sim

@@ -29,9 +29,7 @@ private:
         std::chrono::steady_clock::time_point due;
         uint64_t order;
         std::function<void()> run;
-        bool operator>(const Task& o) const {
-            return due != o.due ? due > o.due : order > o.order;
-        }
+        bool operator>(const Task& o) const { return due != o.due ? due > o.due : order > o.order; }
     };
     void Main();
 

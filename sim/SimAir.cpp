@@ -389,10 +389,9 @@ int SimAir::Connect(const wcl::ConnectParams& params, std::shared_ptr<wcl::Conne
         sink->OnConnectResult(result);
     };
     // A connect that hears nothing in time fails.
-    scheduler_.PostIn(params.timeoutMs * 1000LL,
-                      [finish] { finish(wcl::WCL_E_CONNECT_TIMEOUT); });
+    scheduler_.PostIn(params.timeoutMs * 1000LL, [finish] { finish(wcl::WCL_E_CONNECT_TIMEOUT); });
     scheduler_.PostIn(luminaire->ConnectDelayMs() * 1000LL, [this, state, finish, paired,
-                                                              address = params.address] {
+                                                             address = params.address] {
         const LinkFaults f = state->luminaire->Faults();
         if (f.refuseConnect) {
             finish(wcl::WCL_E_CONNECT_FAILED);

@@ -45,8 +45,9 @@ public:
     virtual ~PairingSink() = default;
     virtual void OnPinRequest(const std::string& address,
                               std::function<void(std::string pin)> reply) = 0;
-    virtual void OnAuthenticationRequest(const std::string& address, uint32_t passkey,
-                                         std::function<void(bool accept, uint32_t passkey)> reply) = 0;
+    virtual void OnAuthenticationRequest(
+        const std::string& address, uint32_t passkey,
+        std::function<void(bool accept, uint32_t passkey)> reply) = 0;
 };
 
 class DiscoverySink {

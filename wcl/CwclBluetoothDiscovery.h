@@ -26,8 +26,7 @@ public:
     // Ends a running discovery early; OnDiscoveryComplete still follows.
     int Terminate();
 
-    std::function<void(const CwclBluetoothRadio&, const CwclBluetoothDevices*)>
-        OnDiscoveryComplete;
+    std::function<void(const CwclBluetoothRadio&, const CwclBluetoothDevices*)> OnDiscoveryComplete;
 
 private:
     class Sink;

@@ -27,7 +27,6 @@ public:
     EventPort(Token, platform::MessageQueue* queue) : queue_(queue) {}
 
 private:
-
     std::mutex mutex_;
     platform::MessageQueue* queue_;
     bool open_ = true;

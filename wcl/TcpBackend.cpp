@@ -225,8 +225,7 @@ int TcpBackend::StartDiscovery(int radioId, uint8_t, bool, std::shared_ptr<Disco
     }
     // Completion always comes from another thread, as from a radio.
     std::lock_guard lock(mutex_);
-    discoveries_.emplace_back(
-        [sink, addresses] { sink->OnDiscoveryComplete(0, addresses); });
+    discoveries_.emplace_back([sink, addresses] { sink->OnDiscoveryComplete(0, addresses); });
     return WCL_E_SUCCESS;
 }
 
@@ -254,7 +253,9 @@ int TcpBackend::Unpair(int, const std::string& address) {
     return Find(address) ? WCL_E_SUCCESS : WCL_E_DEVICE_NOT_FOUND;
 }
 
-int TcpBackend::OpenAuthenticator(int, std::shared_ptr<PairingSink>) { return WCL_E_SUCCESS; }
+int TcpBackend::OpenAuthenticator(int, std::shared_ptr<PairingSink>) {
+    return WCL_E_SUCCESS;
+}
 
 void TcpBackend::CloseAuthenticator(int) {}
 

@@ -11,7 +11,7 @@ namespace app::test {
 
 // A fresh directory under the system temp folder, removed with everything in it.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tarvek-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -33,13 +33,13 @@ class TempDir {
         out << contents;
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 // Makes `dir` the working directory until the guard ends, then restores the old one.
 class ScopedWorkDir {
-  public:
+public:
     explicit ScopedWorkDir(const std::filesystem::path& dir)
         : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
@@ -51,17 +51,17 @@ class ScopedWorkDir {
     ScopedWorkDir(const ScopedWorkDir&) = delete;
     ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
 
-  private:
+private:
     std::filesystem::path previous_;
 };
 
 // A temp directory that is the working directory for the guard's life.
 class TempWorkDir {
-  public:
+public:
     TempWorkDir() : cwd_(dir_.Path()) {}
     void WriteIni(std::string_view contents) const { dir_.Write("Tarvek5.ini", contents); }
 
-  private:
+private:
     TempDir dir_;
     ScopedWorkDir cwd_;
 };

@@ -31,7 +31,7 @@ void* Allocate(std::size_t size) {
 }
 
 class ScopedAllocationLimit {
-  public:
+public:
     explicit ScopedAllocationLimit(long allowed) { gAllocationsLeft = allowed; }
     ~ScopedAllocationLimit() { gAllocationsLeft = -1; }
 };

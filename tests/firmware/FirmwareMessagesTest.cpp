@@ -26,7 +26,7 @@ HexReadResult Refused(HexReadError error) {
 }
 
 class FirmwareMessagesTest : public testing::Test {
-  protected:
+protected:
     void ExpectErrors(std::initializer_list<uint32_t> ids) {
         EXPECT_EQ(boxes_.Texts(), TextsOf(ids));
         for (const auto& box : boxes_.Shown()) {

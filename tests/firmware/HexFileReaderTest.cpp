@@ -261,7 +261,7 @@ TEST(ReadHexText, ImageAcross64KiBBoundariesKeepsEveryByte) {
 }
 
 class ReadHexFileTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("firmware_hex_" + std::to_string(::getpid()) + "_" +

@@ -14,7 +14,7 @@ namespace firmware::test {
 //
 //   std::string text = HexText().ExtendedLinear(0x0800).Data(0x2A00, bytes).End().Text();
 class HexText {
-  public:
+public:
     HexText& Record(uint8_t type, uint16_t offset, std::span<const uint8_t> data);
     HexText& Data(uint16_t offset, std::span<const uint8_t> data) {
         return Record(0, offset, data);
@@ -29,7 +29,7 @@ class HexText {
 
     std::string Text(std::string_view lineEnd = "\n") const;
 
-  private:
+private:
     std::vector<std::string> lines_;
 };
 

@@ -69,8 +69,7 @@ TEST_F(CommunicationLuminaire, BootloaderFromKindOrFlag) {
 
 TEST_F(CommunicationLuminaire, SilentIdentifyFailsAndClosesTheLink) {
     AddOpenLuminaire("00:00:00:00:00:02").SetSilent('v', true);
-    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:02", &sink,
-                                &boxes);
+    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:02", &sink, &boxes);
     ASSERT_TRUE(lum.StartThread());
     EXPECT_FALSE(lum.ConnectLuminaire(nullptr));
     EXPECT_TRUE(lum.communicationError);
@@ -80,8 +79,7 @@ TEST_F(CommunicationLuminaire, SilentIdentifyFailsAndClosesTheLink) {
 
 TEST_F(CommunicationLuminaire, ConnectCancelledWhileConnecting) {
     AddOpenLuminaire("00:00:00:00:00:03").SetConnectDelayMs(3000);
-    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:03", &sink,
-                                &boxes);
+    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:03", &sink, &boxes);
     ASSERT_TRUE(lum.StartThread());
     CountingCancel cancel(3);  // before connecting, after Connect, then in the wait
     EXPECT_FALSE(lum.ConnectLuminaire(&cancel));
@@ -96,16 +94,14 @@ TEST_F(CommunicationLuminaire, RefusedConnectFails) {
     sim::LinkFaults faults;
     faults.refuseConnect = true;
     AddOpenLuminaire("00:00:00:00:00:04").SetFaults(faults);
-    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:04", &sink,
-                                &boxes);
+    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:04", &sink, &boxes);
     ASSERT_TRUE(lum.StartThread());
     EXPECT_FALSE(lum.ConnectLuminaire(nullptr));
     EXPECT_EQ(lum.CommunicationText(), "ERROR");
 }
 
 TEST_F(CommunicationLuminaire, RequestWithoutThreadFailsSilently) {
-    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:05", &sink,
-                                &boxes);
+    CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:05", &sink, &boxes);
     lum.communicationError = false;
     Message answer;
     EXPECT_FALSE(lum.Request(Message::Request('e'), answer, true, true));
@@ -124,7 +120,8 @@ TEST_F(CommunicationLuminaire, FailedRequestReportsOnlyWhenAsked) {
 
     EXPECT_FALSE(lum->Request(Message::Request('e'), answer, false, true));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, "Error during communication with luminaire.\nLuminaire: Lamp 06");
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Error during communication with luminaire.\nLuminaire: Lamp 06");
     EXPECT_EQ(boxes.Shown()[0].icon, app::MessageIcon::Error);
     EXPECT_EQ(boxes.Shown()[0].caption, "Tarvek5 LED zed2");
 }
@@ -241,14 +238,23 @@ TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
         {"split answers", with([](auto& f) { f.splitAnswer = 1.0; }), true},
         {"noise before STX", with([](auto& f) { f.noiseBeforeStx = 1.0; }), true},
         {"latency", with([](auto& f) { f.latencyMs = 40; }), true},
-        {"busy storms", with([](auto& f) { f.busyStorm = 0.5; f.busyStormLength = 3; }), true},
+        {"busy storms", with([](auto& f) {
+             f.busyStorm = 0.5;
+             f.busyStormLength = 3;
+         }),
+         true},
         {"some answers lost", with([](auto& f) { f.dropAnswer = 0.3; }), false},
         {"some bytes corrupted", with([](auto& f) { f.corruptByte = 0.3; }), false},
         {"every answer lost", with([](auto& f) { f.dropAnswer = 1.0; }), false},
         {"mixed", with([](auto& f) {
-             f.dropAnswer = 0.1; f.corruptByte = 0.1; f.splitAnswer = 0.5;
-             f.noiseBeforeStx = 0.3; f.busyStorm = 0.1; f.latencyMs = 5;
-         }), false},
+             f.dropAnswer = 0.1;
+             f.corruptByte = 0.1;
+             f.splitAnswer = 0.5;
+             f.noiseBeforeStx = 0.3;
+             f.busyStorm = 0.1;
+             f.latencyMs = 5;
+         }),
+         false},
     };
     int n = 0;
     for (const auto& c : cases) {

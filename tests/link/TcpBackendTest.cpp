@@ -18,8 +18,8 @@ TEST(TcpBackend, ParsesPeerList) {
     EXPECT_EQ((*peers)[1].name, "Lamp 2");
     EXPECT_EQ((*peers)[1].host, "localhost");
 
-    for (const char* bad : {"a|b|c", "a|b|0x1|host", "a|b|zz|h:1", "a|b|1|h:0", "|b|1|h:1",
-                            "a|b|1|h:70000"}) {
+    for (const char* bad :
+         {"a|b|c", "a|b|0x1|host", "a|b|zz|h:1", "a|b|1|h:0", "|b|1|h:1", "a|b|1|h:70000"}) {
         EXPECT_FALSE(wcl::TcpBackend::ParsePeers(bad)) << bad;
     }
     EXPECT_TRUE(wcl::TcpBackend::ParsePeers("")->empty());

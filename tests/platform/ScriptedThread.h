@@ -9,7 +9,7 @@ namespace platform::test {
 
 // A worker thread whose Run() is given by the test.
 class ScriptedThread final : public WorkerThread {
-  public:
+public:
     using Body = std::function<int(ScriptedThread&)>;
 
     explicit ScriptedThread(Body body) : body_(std::move(body)) {}
@@ -29,10 +29,10 @@ class ScriptedThread final : public WorkerThread {
     using WorkerThread::PumpOnce;
     using WorkerThread::WaitEventOrMessage;
 
-  protected:
+protected:
     int Run() override { return body_(*this); }
 
-  private:
+private:
     Body body_;
     bool resumed_ = false;
 };
