@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "link/CCommunicationLuminaire.h"
+#include "ops/ServiceFileFlow.h"
+#include "platform/Clock.h"
+#include "sim/EmulatedDaliDrivers.h"
+#include "sim/FullFirmware.h"
+#include "tests/link/LinkFixture.h"
+
+namespace {
+
+using ops::ServiceFileFlow;
+using ops::ServiceFileWriter;
+using testing_link::ScriptedProgress;
+
+// Hands out scripted wait windows and remembers how they were asked for.
+class ScriptedWaitWindows final : public ops::WaitWindowFactory {
+public:
+    std::unique_ptr<lnk::ProgressWindow> Create(int range, const std::string& text) override {
+        ranges.push_back(range);
+        texts.push_back(text);
+        if (!creatable) {
+            return nullptr;
+        }
+        auto window = std::make_unique<ScriptedProgress>(cancelAfterPumps);
+        window->Create();
+        last = window.get();
+        return window;
+    }
+
+    bool creatable = true;
+    int cancelAfterPumps = -1;
+    std::vector<int> ranges;
+    std::vector<std::string> texts;
+    ScriptedProgress* last = nullptr;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One logged-in luminaire with its whole firmware and two DALI drivers.
+class ServiceFileFlowTest : public testing_link::AirTest {
+public:  // the case table arranges members through a reference
+    void SetUp() override {
+        AirTest::SetUp();
+        clockGuard = std::make_unique<platform::ScopedClock>(clock);
+        emu = &air->AddLuminaire("00:00:00:00:0F:01", "Lamp 1");
+        firmware = sim::InstallFullFirmware(*emu);
+        drivers = sim::EmulatedDaliDrivers::Install(*emu, 2, {.progressHandler = false});
+        firmware.application->SetDaliDrivers(2);
+        emu->SetLoginLevel(1);
+        registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
+        ASSERT_TRUE(registry->StartScanThread(&sink));
+        ScriptedProgress progress;
+        ASSERT_TRUE(registry->Scan(progress));
+        ASSERT_EQ(registry->Count(), 1);
+        folder = std::filesystem::temp_directory_path() /
+                 ("tarvek-flow-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        path = folder / "lamp.csv";
+    }
+    void TearDown() override {
+        registry.reset();
+        clockGuard.reset();
+        std::filesystem::remove_all(folder);
+        AirTest::TearDown();
+    }
+
+    platform::FakeClock clock;
+    std::unique_ptr<platform::ScopedClock> clockGuard;
+    sim::EmulatedLuminaire* emu = nullptr;
+    sim::FullFirmware firmware;
+    std::shared_ptr<sim::EmulatedDaliDrivers> drivers;
+    std::unique_ptr<lnk::LuminaireRegistry> registry;
+    std::filesystem::path folder;
+    std::filesystem::path path;
+    ScriptedWaitWindows windows;
+};
+
+}  // namespace
+
+TEST_F(ServiceFileFlowTest, SerialThenFileUnderAWaitWindowSizedForTheDrivers) {
+    firmware.application->SetSensorSerial("PIR-7781");
+    const auto serial = ServiceFileFlow::ReadSerial(*registry, 0, nullptr);
+    ASSERT_TRUE(serial);
+    EXPECT_EQ(*serial, "PIR-7781");
+
+    EXPECT_EQ(ServiceFileFlow::Write(*registry, 0, *serial, path, windows, nullptr),
+              ServiceFileWriter::kComplete);
+    EXPECT_EQ(windows.ranges, std::vector<int>{2 * 74 + 12});
+    EXPECT_EQ(windows.texts, std::vector<std::string>{"Generation of service file, please wait..."});
+    EXPECT_TRUE(windows.last->closed);
+    EXPECT_NE(ReadFile(path).find("Sensor serial number; PIR-7781\r\n"), std::string::npos);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Service file saved successfully.");
+    EXPECT_EQ(boxes.Shown()[0].icon, app::MessageIcon::Information);
+}
+
+TEST_F(ServiceFileFlowTest, SerialRefusedWithoutLoginOrLostStopsTheFlow) {
+    emu->SetLoginLevel(0);
+    EXPECT_FALSE(ServiceFileFlow::ReadSerial(*registry, 0, nullptr));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0],
+              "You can't execute this operation.\nLuminaire: Lamp 1\nLog in and try again.");
+
+    boxes.Clear();
+    emu->SetSilent('z', true);
+    EXPECT_FALSE(ServiceFileFlow::ReadSerial(*registry, 0, nullptr));
+    ASSERT_EQ(boxes.Texts().size(), 1u);  // reported by the request itself
+    EXPECT_EQ(boxes.Texts()[0], "Error during communication with luminaire.\nLuminaire: Lamp 1");
+}
+
+TEST_F(ServiceFileFlowTest, OutcomesOtherThanCompleteLeaveTheOlderFileAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(ServiceFileFlowTest&)> arrange;
+        ServiceFileWriter::Result result;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"status read fails",
+         [](auto& t) { t.emu->SetSilent('e', true); },
+         ServiceFileWriter::kFailed,
+         {"Error during communication with luminaire.\nLuminaire: Lamp 1"}},
+        {"wait window can't be made",
+         [](auto& t) { t.windows.creatable = false; },
+         ServiceFileWriter::kFailed,
+         {"Critical error, please restart application."}},
+        {"factory record fails while writing",
+         [](auto& t) { t.emu->SetSilent('b', true); },
+         ServiceFileWriter::kFailed,
+         {"There were errors during saving service file."}},
+        {"cancel during the DALI blocks",
+         [](auto& t) { t.windows.cancelAfterPumps = 60; },
+         ServiceFileWriter::kCancelled,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        boxes.Clear();
+        windows = ScriptedWaitWindows();
+        { std::ofstream(path, std::ios::binary) << "older file"; }
+        c.arrange(*this);
+        EXPECT_EQ(ServiceFileFlow::Write(*registry, 0, "serial", path, windows, nullptr), c.result);
+        EXPECT_EQ(boxes.Texts(), c.texts);
+        EXPECT_EQ(ReadFile(path), "older file");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  1);  // no temporary left behind
+    }
+}
