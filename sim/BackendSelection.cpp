@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "sim/FullFirmware.h"
 #include "sim/SimAir.h"
 #include "wcl/TcpBackend.h"
 
@@ -15,6 +16,7 @@ std::shared_ptr<SimAir> MakeDemoAir() {
     for (const char* name : names) {
         auto& lum = air->AddLuminaire("00:1A:7D:DA:71:" + std::to_string(10 + n), name);
         lum.SetConnectDelayMs(150 + 50 * n);
+        InstallFullFirmware(lum);
         ++n;
     }
     air->AddDevice("5C:F3:70:11:22:33", "Phone", 0x5A020C);

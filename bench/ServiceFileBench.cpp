@@ -1,0 +1,87 @@
+// The service file of a luminaire with 7 DALI drivers (12 record reads and
+// 7 x 74 parameter reads) through the emulated air with 20 ms added link
+// latency, timed against the protocol bound: transactions x 20 ms.
+// Target: measured / bound <= 1.02.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/ScriptedMessageBoxes.h"
+#include "link/AnswerSink.h"
+#include "link/LuminaireRegistry.h"
+#include "link/ProgressWindow.h"
+#include "ops/ServiceFileWriter.h"
+#include "sim/EmulatedDaliDrivers.h"
+#include "sim/FullFirmware.h"
+#include "sim/SimAir.h"
+#include "wcl/Backend.h"
+
+namespace {
+
+class QuietWindow final : public lnk::ProgressWindow {
+public:
+    bool Create() override { return true; }
+    void PumpMessages() override {}
+    bool CancelPressed() override { return false; }
+    void SetCountText(const std::string&) override {}
+    void StepProgress() override {}
+    void Close() override {}
+};
+
+}  // namespace
+
+int main() {
+    constexpr int kDrivers = 7;
+    constexpr int kLatencyMs = 20;
+
+    auto air = std::make_shared<sim::SimAir>();
+    air->AddRadio(0);
+    auto& emu = air->AddLuminaire("00:00:00:00:0B:01", "Bench");
+    const auto firmware = sim::InstallFullFirmware(emu);
+    const auto drivers = sim::EmulatedDaliDrivers::Install(emu, kDrivers, {.progressHandler = false});
+    firmware.application->SetDaliDrivers(kDrivers);
+    emu.SetLoginLevel(1);
+    wcl::Backends::Install(air);
+
+    app::ScriptedMessageBoxes boxes;
+    lnk::QueuedAnswerSink sink;
+    int rc = 1;
+    {
+        lnk::LuminaireRegistry registry(boxes);
+        QuietWindow splash;
+        if (!registry.StartScanThread(&sink) || !registry.Scan(splash) || registry.Count() != 1 ||
+            !registry.ReadStatus(0, false, false).Answered()) {
+            std::fprintf(stderr, "cannot reach the emulated luminaire\n");
+            return 1;
+        }
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("tarvek-bench-" + std::to_string(::getpid()) + ".csv");
+        sim::LinkFaults slow;
+        slow.latencyMs = kLatencyMs;
+        emu.SetFaults(slow);
+        emu.ClearRequests();
+
+        QuietWindow wait;
+        ops::ServiceFileWriter writer(registry, wait);
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = writer.Write(0, path, ops::ServiceFileWriter::Inputs::ForNow("bench"));
+        const double measuredMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        const size_t transactions = emu.Requests().size();
+        const double boundMs = static_cast<double>(transactions) * kLatencyMs;
+        std::printf("service file, %d drivers, %d ms latency: result %d, %zu transactions"
+                    " (expected %d), %.1f ms, ratio to transactions x %d ms = %.4f"
+                    " (target <= 1.02)\n",
+                    kDrivers, kLatencyMs, static_cast<int>(result), transactions,
+                    12 + kDrivers * 74, measuredMs, kLatencyMs, measuredMs / boundMs);
+        std::filesystem::remove(path);
+        rc = result == ops::ServiceFileWriter::kComplete ? 0 : 1;
+    }
+    wcl::Backends::Install(nullptr);
+    return rc;
+}
