@@ -43,6 +43,23 @@ CommandOptions Untested(bool waitCursor, bool reportErrors) {
     return {false, waitCursor, reportErrors};
 }
 
+// `t` and `z`: one text field of kTextSize bytes in the answer.
+CommandResult ReadText(LuminaireRegistry& registry, int index, uint8_t command,
+                       const CommandOptions& options, std::string& out) {
+    Message answer;
+    const CommandResult run = registry.RunCommand(index, command, {}, options, answer);
+    if (!run.Answered()) {
+        return run;
+    }
+    platform::ByteReader r(answer.Data());
+    std::string read = ReadTextField(r, kTextSize);
+    if (!r.Ok()) {
+        return CommandResult::Fail();
+    }
+    out = std::move(read);
+    return CommandResult::Done();
+}
+
 }  // namespace
 
 CommandResult LuminaireRegistry::ReadStatus(int index, bool waitCursor, bool reportErrors) {
@@ -150,19 +167,7 @@ CommandResult LuminaireRegistry::WriteName(int index, const std::string& name, u
 
 CommandResult LuminaireRegistry::ReadDescription(int index, std::string& text, bool waitCursor,
                                                  bool reportErrors) {
-    Message answer;
-    const CommandResult run =
-        RunCommand(index, kReadDescription, {}, Tested(waitCursor, reportErrors), answer);
-    if (!run.Answered()) {
-        return run;
-    }
-    platform::ByteReader r(answer.Data());
-    std::string read = ReadTextField(r, kTextSize);
-    if (!r.Ok()) {
-        return CommandResult::Fail();
-    }
-    text = std::move(read);
-    return CommandResult::Done();
+    return ReadText(*this, index, kReadDescription, Tested(waitCursor, reportErrors), text);
 }
 
 CommandResult LuminaireRegistry::WriteDescription(int index, const std::string& text) {
@@ -174,18 +179,7 @@ CommandResult LuminaireRegistry::WriteDescription(int index, const std::string& 
 }
 
 CommandResult LuminaireRegistry::ReadSensorSerial(int index, std::string& serial) {
-    Message answer;
-    const CommandResult run = RunCommand(index, kReadSensorSerial, {}, Tested(true, true), answer);
-    if (!run.Answered()) {
-        return run;
-    }
-    platform::ByteReader r(answer.Data());
-    std::string read = ReadTextField(r, kTextSize);
-    if (!r.Ok()) {
-        return CommandResult::Fail();
-    }
-    serial = std::move(read);
-    return CommandResult::Done();
+    return ReadText(*this, index, kReadSensorSerial, Tested(true, true), serial);
 }
 
 CommandResult LuminaireRegistry::Login(int index, const std::string& password) {
