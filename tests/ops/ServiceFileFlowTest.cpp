@@ -19,7 +19,8 @@ using ops::ServiceFileFlow;
 using ops::ServiceFileWriter;
 using testing_link::ScriptedProgress;
 
-// Hands out scripted wait windows and remembers how they were asked for.
+// Hands out scripted wait windows and keeps what happened to them, since
+// the flow destroys each window when it is done with it.
 class ScriptedWaitWindows final : public ops::WaitWindowFactory {
 public:
     std::unique_ptr<lnk::ProgressWindow> Create(int range, const std::string& text) override {
@@ -28,17 +29,33 @@ public:
         if (!creatable) {
             return nullptr;
         }
-        auto window = std::make_unique<ScriptedProgress>(cancelAfterPumps);
-        window->Create();
-        last = window.get();
-        return window;
+        return std::make_unique<Window>(*this);
     }
 
     bool creatable = true;
     int cancelAfterPumps = -1;
     std::vector<int> ranges;
     std::vector<std::string> texts;
-    ScriptedProgress* last = nullptr;
+    int steps = 0;
+    int closes = 0;
+
+private:
+    class Window final : public lnk::ProgressWindow {
+    public:
+        explicit Window(ScriptedWaitWindows& owner) : owner_(owner) {}
+        bool Create() override { return true; }
+        void PumpMessages() override { ++pumps_; }
+        bool CancelPressed() override {
+            return owner_.cancelAfterPumps >= 0 && pumps_ >= owner_.cancelAfterPumps;
+        }
+        void SetCountText(const std::string&) override {}
+        void StepProgress() override { ++owner_.steps; }
+        void Close() override { ++owner_.closes; }
+
+    private:
+        ScriptedWaitWindows& owner_;
+        int pumps_ = 0;
+    };
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -98,8 +115,10 @@ TEST_F(ServiceFileFlowTest, SerialThenFileUnderAWaitWindowSizedForTheDrivers) {
     EXPECT_EQ(ServiceFileFlow::Write(*registry, 0, *serial, path, windows, nullptr),
               ServiceFileWriter::kComplete);
     EXPECT_EQ(windows.ranges, std::vector<int>{2 * 74 + 12});
-    EXPECT_EQ(windows.texts, std::vector<std::string>{"Generation of service file, please wait..."});
-    EXPECT_TRUE(windows.last->closed);
+    EXPECT_EQ(windows.texts,
+              std::vector<std::string>{"Generation of service file, please wait..."});
+    EXPECT_EQ(windows.steps, 2 * 74 + 12);
+    EXPECT_EQ(windows.closes, 1);
     EXPECT_NE(ReadFile(path).find("Sensor serial number; PIR-7781\r\n"), std::string::npos);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Service file saved successfully.");
