@@ -10,12 +10,12 @@ namespace app {
 namespace {
 
 // Renders one argument with a printf conversion such as "s", "u", "08X".
-std::string Render(const MessageArg& arg, std::string_view spec) {
-    if (spec.empty()) {
-        spec = "s";
+std::string Render(const MessageArg& arg, std::string_view format) {
+    if (format.empty()) {
+        format = "s";
     }
-    const char conversion = spec.back();
-    const std::string flags(spec.substr(0, spec.size() - 1));
+    const char conversion = format.back();
+    const std::string flags(format.substr(0, format.size() - 1));
     // Only width and zero/left flags are honoured; anything else is dropped.
     for (char c : flags) {
         if (!(c == '-' || c == '0' || (c >= '1' && c <= '9'))) {
@@ -83,15 +83,15 @@ std::string FormatMessageText(std::string_view pattern, std::initializer_list<Me
             out += c;
             continue;
         }
-        std::string_view spec;
+        std::string_view format;
         if (j < pattern.size() && pattern[j] == '!') {
             const size_t close = pattern.find('!', j + 1);
             if (close != std::string_view::npos) {
-                spec = pattern.substr(j + 1, close - j - 1);
+                format = pattern.substr(j + 1, close - j - 1);
                 j = close + 1;
             }
         }
-        out += Render(list[index - 1], spec);
+        out += Render(list[index - 1], format);
         i = j - 1;
     }
     return out;
