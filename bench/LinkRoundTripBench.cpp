@@ -2,6 +2,10 @@
 // thread -> emulated luminaire -> back, through the sim backend.
 //  - zero added latency: the median round trip (target under 100 us);
 //  - 20 ms added latency: measured time / (requests x 20 ms) (target <= 1.02).
+// Each round trip hands over between three threads four times. On an idle
+// virtual machine every hand-off to another core also pays that core's
+// wake-up from idle; `taskset -c 0 bench_link` keeps all threads on one core
+// and shows the program's own cost without it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
