@@ -15,7 +15,6 @@
 #include "link/LuminaireRegistry.h"
 #include "link/ProgressWindow.h"
 #include "ops/ServiceFileWriter.h"
-#include "sim/EmulatedDaliDrivers.h"
 #include "sim/FullFirmware.h"
 #include "sim/SimAir.h"
 #include "wcl/Backend.h"
@@ -41,9 +40,7 @@ int main() {
     auto air = std::make_shared<sim::SimAir>();
     air->AddRadio(0);
     auto& emu = air->AddLuminaire("00:00:00:00:0B:01", "Bench");
-    const auto firmware = sim::InstallFullFirmware(emu);
-    const auto drivers = sim::EmulatedDaliDrivers::Install(emu, kDrivers, {.progressHandler = false});
-    firmware.application->SetDaliDrivers(kDrivers);
+    sim::InstallFullFirmware(emu, kDrivers);
     emu.SetLoginLevel(1);
     wcl::Backends::Install(air);
 
@@ -74,11 +71,12 @@ int main() {
                 .count();
         const size_t transactions = emu.Requests().size();
         const double boundMs = static_cast<double>(transactions) * kLatencyMs;
-        std::printf("service file, %d drivers, %d ms latency: result %d, %zu transactions"
-                    " (expected %d), %.1f ms, ratio to transactions x %d ms = %.4f"
-                    " (target <= 1.02)\n",
-                    kDrivers, kLatencyMs, static_cast<int>(result), transactions,
-                    12 + kDrivers * 74, measuredMs, kLatencyMs, measuredMs / boundMs);
+        std::printf(
+            "service file, %d drivers, %d ms latency: result %d, %zu transactions"
+            " (expected %d), %.1f ms, ratio to transactions x %d ms = %.4f"
+            " (target <= 1.02)\n",
+            kDrivers, kLatencyMs, static_cast<int>(result), transactions, 12 + kDrivers * 74,
+            measuredMs, kLatencyMs, measuredMs / boundMs);
         std::filesystem::remove(path);
         rc = result == ops::ServiceFileWriter::kComplete ? 0 : 1;
     }

@@ -77,6 +77,12 @@ void EmulatedLuminaire::SetHandler(uint8_t command, Handler handler) {
     handlers_[command] = std::move(handler);
 }
 
+EmulatedLuminaire::Handler EmulatedLuminaire::GetHandler(uint8_t command) const {
+    Lock lock(mutex_);
+    const auto it = handlers_.find(command);
+    return it == handlers_.end() ? Handler() : it->second;
+}
+
 void EmulatedLuminaire::SetBusy(bool on) {
     Lock lock(mutex_);
     busy_ = on;

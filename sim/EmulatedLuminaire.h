@@ -63,6 +63,8 @@ public:
     Identity GetIdentity() const;
     void SetIdentity(const Identity& identity);
     void SetHandler(uint8_t command, Handler handler);
+    // The handler installed for `command`, or an empty one; for wrapping it.
+    Handler GetHandler(uint8_t command) const;
     // Every request answers busy while on; BusyFor answers the next n busy.
     void SetBusy(bool on);
     void BusyFor(int count);

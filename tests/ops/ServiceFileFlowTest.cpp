@@ -9,7 +9,6 @@
 #include "link/CCommunicationLuminaire.h"
 #include "ops/ServiceFileFlow.h"
 #include "platform/Clock.h"
-#include "sim/EmulatedDaliDrivers.h"
 #include "sim/FullFirmware.h"
 #include "tests/link/LinkFixture.h"
 
@@ -70,9 +69,7 @@ public:  // the case table arranges members through a reference
         AirTest::SetUp();
         clockGuard = std::make_unique<platform::ScopedClock>(clock);
         emu = &air->AddLuminaire("00:00:00:00:0F:01", "Lamp 1");
-        firmware = sim::InstallFullFirmware(*emu);
-        drivers = sim::EmulatedDaliDrivers::Install(*emu, 2, {.progressHandler = false});
-        firmware.application->SetDaliDrivers(2);
+        firmware = sim::InstallFullFirmware(*emu, 2);
         emu->SetLoginLevel(1);
         registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
         ASSERT_TRUE(registry->StartScanThread(&sink));
@@ -97,7 +94,6 @@ public:  // the case table arranges members through a reference
     std::unique_ptr<platform::ScopedClock> clockGuard;
     sim::EmulatedLuminaire* emu = nullptr;
     sim::FullFirmware firmware;
-    std::shared_ptr<sim::EmulatedDaliDrivers> drivers;
     std::unique_ptr<lnk::LuminaireRegistry> registry;
     std::filesystem::path folder;
     std::filesystem::path path;
