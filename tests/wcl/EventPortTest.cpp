@@ -18,7 +18,7 @@ public:
     std::thread::id id;
     std::function<void()> step;
     platform::AutoResetEvent go, done;
-    std::atomic<bool> quit{false};
+    bool quit = false;  // only the worker touches it
 
     void Run(std::function<void()> s) {
         step = std::move(s);
@@ -72,7 +72,6 @@ TEST(EventPort, EventsRunOnTheOwningThreadOnlyWhenItPumps) {
     owner.Run([&] { owner.Queue().PumpAll(); });
     EXPECT_EQ(runs, 1);
 
-    owner.quit = true;
-    owner.Run(nullptr);
+    owner.Run([&] { owner.quit = true; });  // set on the worker, so it ends after this step
     owner.Join();
 }
