@@ -13,10 +13,7 @@ protected:
         clockGuard = std::make_unique<platform::ScopedClock>(clock);
         emu = &air->AddLuminaire("00:00:00:00:04:11", "Lamp 1");
         firmware = sim::InstallFullFirmware(*emu);
-        registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
-        ASSERT_TRUE(registry->StartScanThread(&sink));
-        testing_link::ScriptedProgress progress;
-        ASSERT_TRUE(registry->Scan(progress));
+        registry = testing_link::ScannedRegistry(boxes, sink, 1);
         ASSERT_EQ(registry->Count(), 1);
     }
     void TearDown() override {

@@ -19,10 +19,7 @@ protected:
         firmware = sim::InstallFullFirmware(*emu, 3);
         firmware.drivers->SetAddressingDurationMs(1000);
         emu->SetLoginLevel(1);
-        registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
-        ASSERT_TRUE(registry->StartScanThread(&sink));
-        testing_link::ScriptedProgress progress;
-        ASSERT_TRUE(registry->Scan(progress));
+        registry = testing_link::ScannedRegistry(boxes, sink, 1);
         ASSERT_EQ(registry->Count(), 1);
     }
     void TearDown() override {

@@ -76,4 +76,15 @@ private:
     bool creatable_;
 };
 
+// A started registry that has scanned the air and found `count` luminaires.
+inline std::unique_ptr<lnk::LuminaireRegistry> ScannedRegistry(app::MessageBoxService& boxes,
+                                                               lnk::AnswerSink& sink, int count) {
+    auto registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
+    EXPECT_TRUE(registry->StartScanThread(&sink));
+    ScriptedProgress progress;
+    EXPECT_TRUE(registry->Scan(progress));
+    EXPECT_EQ(registry->Count(), count);
+    return registry;
+}
+
 }  // namespace testing_link

@@ -16,7 +16,6 @@ namespace {
 
 using ops::ServiceFileFlow;
 using ops::ServiceFileWriter;
-using testing_link::ScriptedProgress;
 
 // Hands out scripted wait windows and keeps what happened to them, since
 // the flow destroys each window when it is done with it.
@@ -71,10 +70,7 @@ public:  // the case table arranges members through a reference
         emu = &air->AddLuminaire("00:00:00:00:0F:01", "Lamp 1");
         firmware = sim::InstallFullFirmware(*emu, 2);
         emu->SetLoginLevel(1);
-        registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
-        ASSERT_TRUE(registry->StartScanThread(&sink));
-        ScriptedProgress progress;
-        ASSERT_TRUE(registry->Scan(progress));
+        registry = testing_link::ScannedRegistry(boxes, sink, 1);
         ASSERT_EQ(registry->Count(), 1);
         folder = std::filesystem::temp_directory_path() /
                  ("tarvek-flow-" + std::to_string(::getpid()) + "-" +
