@@ -13,25 +13,13 @@
 #include "app/ScriptedMessageBoxes.h"
 #include "link/AnswerSink.h"
 #include "link/LuminaireRegistry.h"
-#include "link/ProgressWindow.h"
+#include "link/SilentProgressWindow.h"
 #include "ops/ServiceFileWriter.h"
 #include "sim/FullFirmware.h"
 #include "sim/SimAir.h"
 #include "wcl/Backend.h"
 
-namespace {
-
-class QuietWindow final : public lnk::ProgressWindow {
-public:
-    bool Create() override { return true; }
-    void PumpMessages() override {}
-    bool CancelPressed() override { return false; }
-    void SetCountText(const std::string&) override {}
-    void StepProgress() override {}
-    void Close() override {}
-};
-
-}  // namespace
+namespace {}  // namespace
 
 int main() {
     constexpr int kDrivers = 7;
@@ -49,7 +37,7 @@ int main() {
     int rc = 1;
     {
         lnk::LuminaireRegistry registry(boxes);
-        QuietWindow splash;
+        lnk::SilentProgressWindow splash;
         if (!registry.StartScanThread(&sink) || !registry.Scan(splash) || registry.Count() != 1 ||
             !registry.ReadStatus(0, false, false).Answered()) {
             std::fprintf(stderr, "cannot reach the emulated luminaire\n");
@@ -62,7 +50,7 @@ int main() {
         emu.SetFaults(slow);
         emu.ClearRequests();
 
-        QuietWindow wait;
+        lnk::SilentProgressWindow wait;
         ops::ServiceFileWriter writer(registry, wait);
         const auto start = std::chrono::steady_clock::now();
         const auto result = writer.Write(0, path, ops::ServiceFileWriter::Inputs::ForNow("bench"));

@@ -15,7 +15,7 @@
 #include "firmware/UpgradeWorker.h"
 #include "link/AnswerSink.h"
 #include "link/LuminaireRegistry.h"
-#include "link/ProgressWindow.h"
+#include "link/SilentProgressWindow.h"
 #include "platform/Clock.h"
 #include "sim/EmulatedBootloader.h"
 #include "sim/SimAir.h"
@@ -39,16 +39,6 @@ public:
 
 private:
     platform::SteadyClock real_;
-};
-
-class QuietScan final : public lnk::ProgressWindow {
-public:
-    bool Create() override { return true; }
-    void PumpMessages() override {}
-    bool CancelPressed() override { return false; }
-    void SetCountText(const std::string&) override {}
-    void StepProgress() override {}
-    void Close() override {}
 };
 
 class NoProgress final : public firmware::UpgradeProgress {
@@ -87,7 +77,7 @@ Figures Upgrade(int latencyMs, std::span<const firmware::CFirmwareRecord> blocks
     lnk::QueuedAnswerSink sink;
     {
         lnk::LuminaireRegistry registry(boxes);
-        QuietScan scan;
+        lnk::SilentProgressWindow scan;
         if (!registry.StartScanThread(&sink) || !registry.Scan(scan) || registry.Count() != 1) {
             std::fprintf(stderr, "cannot reach the emulated luminaire\n");
             wcl::Backends::Install(nullptr);

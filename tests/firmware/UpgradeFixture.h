@@ -15,7 +15,7 @@
 #include "firmware/UpgradeProgress.h"
 #include "link/AnswerSink.h"
 #include "link/LuminaireRegistry.h"
-#include "link/ProgressWindow.h"
+#include "link/SilentProgressWindow.h"
 #include "platform/Clock.h"
 #include "sim/EmulatedBootloader.h"
 #include "sim/LuminaireFirmware.h"
@@ -63,17 +63,6 @@ public:
     std::vector<int> refreshed;
     int controlUpdates = 0;
     std::vector<FirmwareIdentity> stored;
-};
-
-// A scan window that never cancels.
-class QuietScan final : public lnk::ProgressWindow {
-public:
-    bool Create() override { return true; }
-    void PumpMessages() override {}
-    bool CancelPressed() override { return false; }
-    void SetCountText(const std::string&) override {}
-    void StepProgress() override {}
-    void Close() override {}
 };
 
 // An image as the HEX reader and inspection give it: `size` bytes of a
