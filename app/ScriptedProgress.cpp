@@ -12,6 +12,19 @@ void ScriptedProgress::CancelAfterSteps(int n) {
     cancelAfterSteps_ = n;
 }
 
+void ScriptedProgress::Reset() {
+    std::lock_guard lock(mutex_);
+    opens_ = 0;
+    closes_ = 0;
+    ranges_.clear();
+    steps_ = 0;
+    moves_.clear();
+    position_ = 0;
+    pumps_ = 0;
+    cancelChecks_ = 0;
+    texts_.clear();
+}
+
 bool ScriptedProgress::Open() {
     std::lock_guard lock(mutex_);
     if (!openable_) {
@@ -30,6 +43,7 @@ void ScriptedProgress::SetRange(int upper) {
 void ScriptedProgress::Step(int delta) {
     std::lock_guard lock(mutex_);
     ++steps_;
+    moves_.push_back(delta);
     position_ += delta;
 }
 
@@ -83,6 +97,11 @@ std::vector<int> ScriptedProgress::Ranges() const {
 int ScriptedProgress::Steps() const {
     std::lock_guard lock(mutex_);
     return steps_;
+}
+
+std::vector<int> ScriptedProgress::Moves() const {
+    std::lock_guard lock(mutex_);
+    return moves_;
 }
 
 int ScriptedProgress::Position() const {

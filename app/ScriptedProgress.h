@@ -25,6 +25,8 @@ public:
     void CancelAfterPumps(int n);
     // Cancelled() turns true once the bar has been stepped n times.
     void CancelAfterSteps(int n);
+    // Forgets what it was told (not the script), for the next case of a table.
+    void Reset();
 
     bool Open() override;
     void SetRange(int upper) override;
@@ -42,6 +44,8 @@ public:
     std::vector<int> Ranges() const;
     // Step() calls, and the bar's position (sum of deltas since the last range).
     int Steps() const;
+    // The delta of every Step() call, in order.
+    std::vector<int> Moves() const;
     int Position() const;
     int Pumps() const;
     int CancelChecks() const;
@@ -56,6 +60,7 @@ private:
     int closes_ = 0;
     std::vector<int> ranges_;
     int steps_ = 0;
+    std::vector<int> moves_;
     int position_ = 0;
     int pumps_ = 0;
     int cancelChecks_ = 0;

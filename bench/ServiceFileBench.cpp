@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/ScriptedMessageBoxes.h"
+#include "app/SilentProgress.h"
 #include "link/AnswerSink.h"
 #include "link/LuminaireRegistry.h"
-#include "link/SilentProgressWindow.h"
 #include "ops/ServiceFileWriter.h"
 #include "sim/FullFirmware.h"
 #include "sim/SimAir.h"
@@ -37,7 +37,7 @@ int main() {
     int rc = 1;
     {
         lnk::LuminaireRegistry registry(boxes);
-        lnk::SilentProgressWindow splash;
+        app::SilentProgress splash;
         if (!registry.StartScanThread(&sink) || !registry.Scan(splash) || registry.Count() != 1 ||
             !registry.ReadStatus(0, false, false).Answered()) {
             std::fprintf(stderr, "cannot reach the emulated luminaire\n");
@@ -50,7 +50,7 @@ int main() {
         emu.SetFaults(slow);
         emu.ClearRequests();
 
-        lnk::SilentProgressWindow wait;
+        app::SilentProgress wait;
         ops::ServiceFileWriter writer(registry, wait);
         const auto start = std::chrono::steady_clock::now();
         const auto result = writer.Write(0, path, ops::ServiceFileWriter::Inputs::ForNow("bench"));

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "app/ScriptedMessageBoxes.h"
+#include "app/SilentProgress.h"
 #include "firmware/HexFileReader.h"
 #include "firmware/ImageInfo.h"
 #include "firmware/UpgradeWorker.h"
 #include "link/AnswerSink.h"
 #include "link/LuminaireRegistry.h"
-#include "link/SilentProgressWindow.h"
 #include "platform/Clock.h"
 #include "sim/EmulatedBootloader.h"
 #include "sim/SimAir.h"
@@ -39,13 +39,6 @@ public:
 
 private:
     platform::SteadyClock real_;
-};
-
-class NoProgress final : public firmware::UpgradeProgress {
-public:
-    void SetRange(int) override {}
-    void Step() override {}
-    void SetText(Text, const std::string&) override {}
 };
 
 std::vector<uint8_t> ImageBytes() {
@@ -77,7 +70,7 @@ Figures Upgrade(int latencyMs, std::span<const firmware::CFirmwareRecord> blocks
     lnk::QueuedAnswerSink sink;
     {
         lnk::LuminaireRegistry registry(boxes);
-        lnk::SilentProgressWindow scan;
+        app::SilentProgress scan;
         if (!registry.StartScanThread(&sink) || !registry.Scan(scan) || registry.Count() != 1) {
             std::fprintf(stderr, "cannot reach the emulated luminaire\n");
             wcl::Backends::Install(nullptr);
@@ -90,7 +83,7 @@ Figures Upgrade(int latencyMs, std::span<const firmware::CFirmwareRecord> blocks
 
         SleepCountingClock clock;
         platform::ScopedClock useClock(clock);
-        NoProgress progress;
+        app::SilentProgress progress;
         firmware::UpgradeWorker worker(registry, 0, blocks, info.totalLength, info.crc, progress);
         const auto start = std::chrono::steady_clock::now();
         figures.ok = worker.Run();

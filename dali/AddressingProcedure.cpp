@@ -13,18 +13,22 @@
 namespace dali {
 
 AddressingProcedure::AddressingProcedure(lnk::LuminaireRegistry& registry, int index,
-                                         AddressingDisplay& display, app::OwnerWindow owner)
+                                         app::Progress& display, app::OwnerWindow owner)
     : registry_(registry), index_(index), display_(display), owner_(owner) {}
 
 AddressingProcedure::Result AddressingProcedure::Run(uint8_t driverCount) {
     platform::Clock& clock = platform::Clock::Current();
     const int64_t startMs = clock.NowMs();
-    display_.Begin();
+    display_.SetRange(kFinished);
+    if (!display_.Open()) {
+        ShowId(app::ids::kCriticalError, app::MessageIcon::Error);
+        return {};
+    }
 
     const lnk::CommandResult start = StartAddressing(registry_, index_, driverCount);
     Result result;
     if (start.NotLoggedIn()) {
-        display_.End();
+        display_.Close();
         const lnk::CCommunicationLuminaire* luminaire = registry_.At(index_);
         const std::string name = luminaire != nullptr ? luminaire->Name() : std::string();
         registry_.Boxes().ShowText(owner_, app::FormatMessageId(app::ids::kNotLoggedIn, {name}),
@@ -35,7 +39,7 @@ AddressingProcedure::Result AddressingProcedure::Run(uint8_t driverCount) {
     if (start.Answered()) {
         result = Poll(driverCount, startMs);
     }
-    display_.End();
+    display_.Close();
     if (result.outcome == Outcome::Succeeded) {
         ShowId(app::ids::kAddressingSuccessful, app::MessageIcon::Information);
     }
@@ -67,7 +71,7 @@ AddressingProcedure::Result AddressingProcedure::Poll(uint8_t driverCount, int64
         }
         if (progress.Answered()) {
             const int value = std::min<int>(answer.progress, kFinished);
-            display_.MoveProgress(value - shown);
+            display_.Step(value - shown);
             shown = value;
         }
         display_.Pump();

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/MessageBoxService.h"
-#include "dali/AddressingDisplay.h"
+#include "app/Progress.h"
 
 namespace lnk {
 class LuminaireRegistry;
@@ -17,7 +17,11 @@ namespace dali {
 // and tells the user the outcome. Waits and the time limit use
 // platform::Clock::Current().
 //
-//   AddressingProcedure procedure(registry, index, dialog);
+// `display` is the dialog's progress bar (range 0..1000): opened when the
+// procedure starts (the dialog then takes no input), pumped between polls,
+// closed at the end.
+//
+//   AddressingProcedure procedure(registry, index, dialogBar);
 //   if (procedure.Run(chosenCount).outcome == AddressingProcedure::Outcome::Succeeded)
 //       close the dialog with OK;  // otherwise it stays open for another try
 class AddressingProcedure {
@@ -41,7 +45,7 @@ public:
         uint16_t code = kNotYetSuccessful;  // 0 only on success
     };
 
-    AddressingProcedure(lnk::LuminaireRegistry& registry, int index, AddressingDisplay& display,
+    AddressingProcedure(lnk::LuminaireRegistry& registry, int index, app::Progress& display,
                         app::OwnerWindow owner = nullptr);
 
     // "OK" pressed with the chosen number of drivers (1..7).
@@ -53,7 +57,7 @@ private:
 
     lnk::LuminaireRegistry& registry_;
     const int index_;
-    AddressingDisplay& display_;
+    app::Progress& display_;
     const app::OwnerWindow owner_;
 };
 

@@ -63,7 +63,7 @@ bool UpgradeController::ReadCurrent() {
 }
 
 UpgradeController::DialogResult UpgradeController::PressUpgrade(
-    std::span<const CFirmwareRecord> blocks, const ImageInfo& info, UpgradeProgress& progress) {
+    std::span<const CFirmwareRecord> blocks, const ImageInfo& info, app::Progress& progress) {
     succeeded_ = false;
     // The dialog refuses an image without its marker before offering the
     // button; an empty or unmarked image never reaches the luminaire.

@@ -5,11 +5,11 @@
 #include <span>
 
 #include "app/MessageBoxService.h"
+#include "app/Progress.h"
 #include "firmware/CFirmwareRecord.h"
 #include "firmware/FirmwareIdentity.h"
 #include "firmware/ImageInfo.h"
 #include "firmware/UpgradeHost.h"
-#include "firmware/UpgradeProgress.h"
 #include "firmware/UpgradeWorker.h"
 #include "link/LuminaireRegistry.h"
 
@@ -50,7 +50,7 @@ public:
     // when refused), the worker, then `3` once if the bootloader still runs.
     // Ok whenever the worker ran; Succeeded() tells how it went.
     DialogResult PressUpgrade(std::span<const CFirmwareRecord> blocks, const ImageInfo& info,
-                              UpgradeProgress& progress);
+                              app::Progress& progress);
     bool Succeeded() const { return succeeded_; }
     UpgradeWorker::Stage Reached() const { return reached_; }
 

@@ -26,7 +26,7 @@ int RangeFor(size_t blocks, int fixedSteps) {
 
 }  // namespace
 
-UpgradeWorker::StepBudget::StepBudget(UpgradeProgress& progress, int steps)
+UpgradeWorker::StepBudget::StepBudget(app::Progress& progress, int steps)
     : progress_(progress), steps_(steps), lastMs_(NowMs()) {}
 
 void UpgradeWorker::StepBudget::Tick() {
@@ -46,7 +46,7 @@ void UpgradeWorker::StepBudget::Finish() {
 
 UpgradeWorker::UpgradeWorker(lnk::LuminaireRegistry& registry, int index,
                              std::span<const CFirmwareRecord> blocks, uint32_t totalLength,
-                             uint16_t imageCrc, UpgradeProgress& progress)
+                             uint16_t imageCrc, app::Progress& progress)
     : registry_(registry),
       index_(index),
       blocks_(blocks),
@@ -80,8 +80,8 @@ bool UpgradeWorker::Run() {
     if (!ReadIdentity(registry_, index_, bootloader_).Answered()) {
         return Fail(Stage::Identity);
     }
-    progress_.SetText(UpgradeProgress::Text::BootloaderName, bootloader_.name);
-    progress_.SetText(UpgradeProgress::Text::BootloaderVersion, bootloader_.version);
+    progress_.SetText(app::ProgressText::BootloaderName, bootloader_.name);
+    progress_.SetText(app::ProgressText::BootloaderVersion, bootloader_.version);
 
     if (!Erase()) {
         return Fail(Stage::Erase);

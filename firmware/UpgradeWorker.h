@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
+#include "app/Progress.h"
 #include "firmware/CFirmwareRecord.h"
 #include "firmware/FirmwareIdentity.h"
-#include "firmware/UpgradeProgress.h"
 #include "link/LuminaireRegistry.h"
 
 namespace firmware {
@@ -49,7 +49,7 @@ public:
 
     UpgradeWorker(lnk::LuminaireRegistry& registry, int index,
                   std::span<const CFirmwareRecord> blocks, uint32_t totalLength, uint16_t imageCrc,
-                  UpgradeProgress& progress);
+                  app::Progress& progress);
 
     // True when the new application runs and confirmed itself.
     [[nodiscard]] bool Run();
@@ -64,12 +64,12 @@ private:
     // Finish makes up the missing ones.
     class StepBudget {
     public:
-        StepBudget(UpgradeProgress& progress, int steps);
+        StepBudget(app::Progress& progress, int steps);
         void Tick();
         void Finish();
 
     private:
-        UpgradeProgress& progress_;
+        app::Progress& progress_;
         const int steps_;
         int made_ = 0;
         int64_t lastMs_;
@@ -87,7 +87,7 @@ private:
     const std::span<const CFirmwareRecord> blocks_;
     const uint32_t totalLength_;
     const uint16_t imageCrc_;
-    UpgradeProgress& progress_;
+    app::Progress& progress_;
     Stage stage_ = Stage::RunState;
     size_t block_ = 0;
     FirmwareIdentity bootloader_;

@@ -5,7 +5,6 @@
 #include "app/WaitCursor.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/CScanThread.h"
-#include "link/ProgressWindow.h"
 #include "platform/Clock.h"
 #include "platform/UiPump.h"
 
@@ -132,11 +131,11 @@ CommandResult LuminaireRegistry::RunCommand(int index, uint8_t command,
     return CommandResult::Done();
 }
 
-bool LuminaireRegistry::RunScan(ProgressWindow& window) {
+bool LuminaireRegistry::RunScan(app::Progress& window) {
     if (!started_) {
         return false;
     }
-    if (!window.Create()) {
+    if (!window.Open()) {
         boxes_.ShowId(nullptr, app::ids::kCriticalError, app::MessageIcon::Error);
         return false;
     }
@@ -151,8 +150,8 @@ bool LuminaireRegistry::RunScan(ProgressWindow& window) {
     int shownCount = -1;
     while (!doneEvent_.Wait(kScanPassMs)) {
         if (!cancelled) {
-            window.PumpMessages();
-            if (window.CancelPressed()) {
+            window.Pump();
+            if (window.Cancelled()) {
                 cursor = std::make_unique<app::WaitCursor>();
                 cancelled = true;
                 CriticalSectionGuard guard(lock_);
@@ -162,10 +161,10 @@ bool LuminaireRegistry::RunScan(ProgressWindow& window) {
         const int count = FoundCount();
         if (count != shownCount) {
             shownCount = count;
-            window.SetCountText(std::to_string(count));
+            window.SetText(app::ProgressText::Count, std::to_string(count));
         }
-        window.StepProgress();
-        window.PumpMessages();
+        window.Step();
+        window.Pump();
     }
     window.Close();
     cursor.reset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MessageBoxService.h"
+#include "app/Progress.h"
 #include "link/CancelSource.h"
 #include "link/CommandResult.h"
 #include "link/LightProfile.h"
@@ -21,7 +22,6 @@ namespace lnk {
 class AnswerSink;
 class CCommunicationLuminaire;
 class CScanThread;
-class ProgressWindow;
 
 // The program's single list of luminaires and the control of the scan
 // thread. The user interface names a luminaire by its index here, and every
@@ -49,8 +49,8 @@ public:
     bool Started() const { return started_; }
     // One scan under the start-up splash window / the rescan window. Both
     // return false when the user cancelled (or nothing could run).
-    bool Scan(ProgressWindow& splash) { return RunScan(splash); }
-    bool Rescan(ProgressWindow& dialog) { return RunScan(dialog); }
+    bool Scan(app::Progress& splash) { return RunScan(splash); }
+    bool Rescan(app::Progress& dialog) { return RunScan(dialog); }
     // Set while the scan thread is being stopped (the main window's closing flag).
     void SetClosingFlag(std::atomic<bool>* flag) { closingFlag_ = flag; }
 
@@ -156,7 +156,7 @@ public:
 private:
     friend class CScanThread;
 
-    bool RunScan(ProgressWindow& window);
+    bool RunScan(app::Progress& window);
 
     app::MessageBoxService& boxes_;
     std::vector<std::unique_ptr<CCommunicationLuminaire>> luminaires_;

@@ -5,12 +5,11 @@
 #include "app/StringTable.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
-#include "link/ProgressWindow.h"
 
 namespace ops {
 
-std::optional<std::string> ServiceFileFlow::ReadSerial(lnk::LuminaireRegistry& registry,
-                                                       int index, app::OwnerWindow owner) {
+std::optional<std::string> ServiceFileFlow::ReadSerial(lnk::LuminaireRegistry& registry, int index,
+                                                       app::OwnerWindow owner) {
     std::string serial;
     const lnk::CommandResult result = registry.ReadSensorSerial(index, serial);
     if (result.Failed()) {
@@ -28,15 +27,15 @@ std::optional<std::string> ServiceFileFlow::ReadSerial(lnk::LuminaireRegistry& r
 ServiceFileWriter::Result ServiceFileFlow::Write(lnk::LuminaireRegistry& registry, int index,
                                                  const std::string& serial,
                                                  const std::filesystem::path& path,
-                                                 WaitWindowFactory& windows,
-                                                 app::OwnerWindow owner) {
+                                                 ProgressWindows& windows, app::OwnerWindow owner) {
     if (!registry.ReadStatus(index, true, true).Answered()) {
         return ServiceFileWriter::kFailed;
     }
     const uint8_t drivers = registry.At(index)->status.daliDrivers;
-    auto wait = windows.Create(ServiceFileWriter::ProgressRange(drivers),
-                               app::StringTable::Load(app::ids::kServiceFileWait));
-    if (!wait) {
+    const std::unique_ptr<app::Progress> wait = windows.Make(ProgressWindowKind::Wait);
+    wait->SetRange(ServiceFileWriter::ProgressRange(drivers));
+    wait->SetText(app::ProgressText::Caption, app::StringTable::Load(app::ids::kServiceFileWait));
+    if (!wait->Open()) {
         registry.Boxes().ShowId(nullptr, app::ids::kCriticalError, app::MessageIcon::Error);
         return ServiceFileWriter::kFailed;
     }

@@ -7,23 +7,13 @@
 
 #include "app/MessageBoxService.h"
 #include "ops/ServiceFileWriter.h"
+#include "ops/ports/ProgressWindows.h"
 
 namespace lnk {
 class LuminaireRegistry;
-class ProgressWindow;
 }  // namespace lnk
 
 namespace ops {
-
-// Makes the wait window a service file is written under (the Qt page's
-// modeless window; tests script it).
-class WaitWindowFactory {
-public:
-    virtual ~WaitWindowFactory() = default;
-    // A shown window with its progress range and text, or null when it can't
-    // be made.
-    virtual std::unique_ptr<lnk::ProgressWindow> Create(int range, const std::string& text) = 0;
-};
 
 // The luminaire steps of the "Service file" menu item, without its dialogs:
 // the menu handler checks the selection and version, then
@@ -51,7 +41,7 @@ public:
     static ServiceFileWriter::Result Write(lnk::LuminaireRegistry& registry, int index,
                                            const std::string& serial,
                                            const std::filesystem::path& path,
-                                           WaitWindowFactory& windows, app::OwnerWindow owner);
+                                           ProgressWindows& windows, app::OwnerWindow owner);
 };
 
 }  // namespace ops

@@ -13,7 +13,6 @@
 #include "dali/ParameterRead.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
-#include "link/ProgressWindow.h"
 #include "ops/ServiceFileTexts.h"
 #include "platform/Version.h"
 
@@ -41,7 +40,7 @@ ServiceFileWriter::Inputs ServiceFileWriter::Inputs::ForNow(std::string sensorSe
     return {std::move(sensorSerial), platform::ProgramVersion::Text(), platform::DateTime::Now()};
 }
 
-ServiceFileWriter::ServiceFileWriter(lnk::LuminaireRegistry& registry, lnk::ProgressWindow& wait)
+ServiceFileWriter::ServiceFileWriter(lnk::LuminaireRegistry& registry, app::Progress& wait)
     : registry_(registry), wait_(wait) {}
 
 int ServiceFileWriter::ProgressRange(uint8_t driverCount) {
@@ -74,8 +73,8 @@ ServiceFileWriter::Result ServiceFileWriter::Write(int index, const std::filesys
 }
 
 ServiceFileWriter::Flow ServiceFileWriter::Checkpoint() {
-    wait_.PumpMessages();
-    return wait_.CancelPressed() ? Flow::Cancelled : Flow::Go;
+    wait_.Pump();
+    return wait_.Cancelled() ? Flow::Cancelled : Flow::Go;
 }
 
 template <typename Command>
@@ -87,7 +86,7 @@ ServiceFileWriter::Flow ServiceFileWriter::Run(Command&& command, bool needsLogi
     if (result.Failed() || (needsLogin && result.NotLoggedIn())) {
         return Flow::Failed;
     }
-    wait_.StepProgress();
+    wait_.Step();
     return Checkpoint();
 }
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Progress.h"
 #include "link/CommandResult.h"
 #include "platform/DateTime.h"
 
 namespace lnk {
 class LuminaireRegistry;
-class ProgressWindow;
 }  // namespace lnk
 
 namespace ops {
@@ -39,7 +39,7 @@ public:
         static Inputs ForNow(std::string sensorSerial);
     };
 
-    ServiceFileWriter(lnk::LuminaireRegistry& registry, lnk::ProgressWindow& wait);
+    ServiceFileWriter(lnk::LuminaireRegistry& registry, app::Progress& wait);
 
     // Reads the luminaire at `index` (whose status record the caller has
     // just read) and saves the file at `path`. kFailed on a failed or
@@ -65,7 +65,7 @@ private:
     [[gnu::format(printf, 2, 3)]] void Line(const char* format, ...);
 
     lnk::LuminaireRegistry& registry_;
-    lnk::ProgressWindow& wait_;
+    app::Progress& wait_;
     std::string text_;  // UTF-8 until saved
 };
 

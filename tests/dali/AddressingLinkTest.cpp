@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DaliLinkFixture.h"
+#include "app/ScriptedProgress.h"
 #include "app/StringIds.h"
 #include "app/StringTable.h"
 #include "dali/AddressingProcedure.h"
@@ -14,24 +15,6 @@ namespace {
 using dali::AddressingProcedure;
 using Outcome = AddressingProcedure::Outcome;
 using Reply = sim::EmulatedLuminaire::Reply;
-
-// Records what the dialog would show.
-class RecordingDisplay final : public dali::AddressingDisplay {
-public:
-    void Begin() override { ++begins; }
-    void MoveProgress(int delta) override {
-        moves.push_back(delta);
-        position += delta;
-    }
-    void Pump() override { ++pumps; }
-    void End() override { ++ends; }
-
-    int begins = 0;
-    int ends = 0;
-    int pumps = 0;
-    int position = 0;
-    std::vector<int> moves;
-};
 
 Reply ProgressReply(uint16_t progress, uint16_t code) {
     platform::ByteWriter w;
@@ -66,7 +49,7 @@ protected:
                ".\nPlease try again.";
     }
 
-    RecordingDisplay display;
+    app::ScriptedProgress display;
 };
 
 TEST_F(Addressing, MatchingCountSucceedsAndAddressesTheDrivers) {
@@ -87,12 +70,13 @@ TEST_F(Addressing, MatchingCountSucceedsAndAddressesTheDrivers) {
     EXPECT_EQ(polls.size(), 3000u / 50u + 1u);
     EXPECT_EQ(polls[0].Bytes(), (std::vector<uint8_t>{0x70, 0x00, 0x00}));
     EXPECT_GE(clock.NowMs() - start, 3000);
-    EXPECT_EQ(display.position, 1000);
-    for (const int move : display.moves) {
+    EXPECT_EQ(display.Ranges(), std::vector<int>{1000});
+    EXPECT_EQ(display.Position(), 1000);
+    for (const int move : display.Moves()) {
         EXPECT_GE(move, 0);
     }
-    EXPECT_EQ(display.begins, 1);
-    EXPECT_EQ(display.ends, 1);
+    EXPECT_EQ(display.Opens(), 1);
+    EXPECT_EQ(display.Closes(), 1);
     EXPECT_EQ(reported, kFittedDrivers);
     EXPECT_EQ(drivers->AddressedDrivers(), kFittedDrivers);
     const auto shown = boxes.Shown();
@@ -109,7 +93,16 @@ TEST_F(Addressing, CountThatDoesNotMatchTheDriversEndsWithTheLuminairesCode) {
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{ErrorText(901, 5)});
     EXPECT_EQ(boxes.Shown()[0].icon, app::MessageIcon::Error);
     EXPECT_EQ(drivers->AddressedDrivers(), kFittedDrivers);  // as before
-    EXPECT_EQ(display.ends, 1);
+    EXPECT_EQ(display.Closes(), 1);
+}
+
+TEST_F(Addressing, BarThatCannotBeShownIsCriticalErrorAndStartsNothing) {
+    app::ScriptedProgress broken(false);
+    AddressingProcedure procedure(*registry, kIndex, broken);
+    EXPECT_EQ(procedure.Run(kFittedDrivers).outcome, Outcome::RequestFailed);
+    EXPECT_TRUE(RequestsFor('D').empty());
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"Critical error, please restart application."});
 }
 
 struct ScriptCase {
@@ -131,11 +124,11 @@ TEST_P(ScriptedAddressing, FollowsWhatTheLuminaireReports) {
     const auto result = Run(c.driverCount);
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.code, c.code);
-    EXPECT_EQ(display.moves, c.moves);
+    EXPECT_EQ(display.Moves(), c.moves);
     EXPECT_EQ(RequestsFor('p').size(), c.polls);
     EXPECT_EQ(boxes.Texts(), c.texts);
-    EXPECT_EQ(display.begins, 1);
-    EXPECT_EQ(display.ends, 1);
+    EXPECT_EQ(display.Opens(), 1);
+    EXPECT_EQ(display.Closes(), 1);
 }
 
 const std::string kSuccess = "Addressing procedure ended successfully.";
@@ -209,7 +202,7 @@ TEST_F(Addressing, TimesOutTwoMinutesAfterOkWithTheStartIncluded) {
     EXPECT_EQ(RequestsFor('p').size(), 112u);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Error during addressing procedure - timeout "
                                                       "occurred.\nPlease try again."});
-    EXPECT_EQ(display.ends, 1);
+    EXPECT_EQ(display.Closes(), 1);
 }
 
 TEST_F(Addressing, NotLoggedInStartsNothing) {
@@ -221,7 +214,7 @@ TEST_F(Addressing, NotLoggedInStartsNothing) {
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::string>{"You can't execute this operation.\nLuminaire: " + name +
                                        "\nLog in and try again."});
-    EXPECT_EQ(display.ends, 1);
+    EXPECT_EQ(display.Closes(), 1);
     EXPECT_FALSE(drivers->AddressingRunning());
 }
 

@@ -25,7 +25,7 @@ protected:
         emu->SetLoginLevel(1);
         registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
         ASSERT_TRUE(registry->StartScanThread(&sink));
-        testing_link::ScriptedProgress progress;
+        app::ScriptedProgress progress;
         ASSERT_TRUE(registry->Scan(progress));
         ASSERT_EQ(registry->Count(), 1);
         emu->ClearRequests();

@@ -41,7 +41,7 @@ void UpgradeTest::Start(const sim::EmulatedBootloader::Settings& settings) {
     bootloader = sim::EmulatedBootloader::Install(*emu, settings);
     registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
     ASSERT_TRUE(registry->StartScanThread(&sink));
-    lnk::SilentProgressWindow scan;
+    app::SilentProgress scan;
     ASSERT_TRUE(registry->Scan(scan));
     ASSERT_EQ(registry->Count(), 1);
     emu->ClearRequests();

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/ScriptedMessageBoxes.h"
+#include "app/ScriptedProgress.h"
+#include "app/SilentProgress.h"
 #include "firmware/CFirmwareRecord.h"
 #include "firmware/ImageInfo.h"
 #include "firmware/UpgradeHost.h"
-#include "firmware/UpgradeProgress.h"
 #include "link/AnswerSink.h"
 #include "link/LuminaireRegistry.h"
-#include "link/SilentProgressWindow.h"
 #include "platform/Clock.h"
 #include "sim/EmulatedBootloader.h"
 #include "sim/LuminaireFirmware.h"
@@ -32,23 +32,6 @@ public:
 
 private:
     std::atomic<int64_t> now_{1'000'000};
-};
-
-// Records what the upgrade shows.
-class RecordedProgress final : public UpgradeProgress {
-public:
-    void SetRange(int upper) override {
-        ranges.push_back(upper);
-        position = 0;
-    }
-    void Step() override { ++position; }
-    void SetText(Text field, const std::string& text) override { texts[field] = text; }
-    void Pump() override { ++pumps; }
-
-    std::vector<int> ranges;
-    int position = 0;
-    int pumps = 0;
-    std::map<Text, std::string> texts;
 };
 
 // Records what the flow asks of the luminaires tab.

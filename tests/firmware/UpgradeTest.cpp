@@ -69,7 +69,7 @@ protected:
         return texts.empty() ? std::string() : texts.back();
     }
 
-    RecordedProgress progress;
+    app::ScriptedProgress progress;
     RecordedHost host;
     std::unique_ptr<UpgradeController> controller;
     std::string entry;
@@ -103,7 +103,7 @@ TEST_F(Upgrade, NewFirmwareRunsAndIsReadBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        progress = {};
+        progress.Reset();
         host = {};
         boxes.Clear();
         Start(c.settings);
@@ -115,10 +115,10 @@ TEST_F(Upgrade, NewFirmwareRunsAndIsReadBack) {
         EXPECT_EQ(entry, c.entry);
         EXPECT_EQ(Shape(Commands()), c.run);
         EXPECT_EQ(Count('2'), blocks);
-        EXPECT_EQ(progress.ranges, std::vector<int>{blocks + c.fixedSteps});
-        EXPECT_EQ(progress.position, blocks + c.fixedSteps);
-        EXPECT_EQ(progress.texts[UpgradeProgress::Text::BootloaderName], "BOOT");
-        EXPECT_EQ(progress.texts[UpgradeProgress::Text::BootloaderVersion], "1.03.00");
+        EXPECT_EQ(progress.Ranges(), std::vector<int>{blocks + c.fixedSteps});
+        EXPECT_EQ(progress.Position(), blocks + c.fixedSteps);
+        EXPECT_EQ(progress.LastText(app::ProgressText::BootloaderName), "BOOT");
+        EXPECT_EQ(progress.LastText(app::ProgressText::BootloaderVersion), "1.03.00");
 
         EXPECT_EQ(bootloader->Flash(0x08000000, image.bytes.size()), image.bytes);
         ASSERT_EQ(host.stored.size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(Upgrade, FailedStepEndsTheRunAndLeavesTheBootloaderOnce) {
         SCOPED_TRACE(c.name);
         TearDown();
         boxes.Clear();
-        progress = {};
+        progress.Reset();
         Settings settings;
         c.fault(settings);
         Start(settings);

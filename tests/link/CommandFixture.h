@@ -24,7 +24,7 @@ protected:
         firmware = sim::LuminaireFirmware::Install(*emu);
         registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
         ASSERT_TRUE(registry->StartScanThread(&sink));
-        ScriptedProgress progress;
+        app::ScriptedProgress progress;
         ASSERT_TRUE(registry->Scan(progress));
         ASSERT_EQ(registry->Count(), 1);
         lum = registry->At(kIndex);

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "app/ScriptedMessageBoxes.h"
+#include "app/ScriptedProgress.h"
 #include "link/AnswerSink.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
-#include "link/ProgressWindow.h"
 #include "sim/SimAir.h"
 #include "wcl/Backend.h"
 
@@ -49,39 +49,12 @@ protected:
     lnk::QueuedAnswerSink sink;
 };
 
-// A progress window that presses cancel after a number of pumps.
-class ScriptedProgress final : public lnk::ProgressWindow {
-public:
-    explicit ScriptedProgress(int cancelAfterPumps = -1, bool creatable = true)
-        : cancelAfter_(cancelAfterPumps), creatable_(creatable) {}
-    bool Create() override { return created = creatable_; }
-    void PumpMessages() override { ++pumps; }
-    bool CancelPressed() override {
-        ++cancelChecks;
-        return cancelAfter_ >= 0 && pumps >= cancelAfter_;
-    }
-    void SetCountText(const std::string& text) override { counts.push_back(text); }
-    void StepProgress() override { ++steps; }
-    void Close() override { closed = true; }
-
-    bool created = false;
-    bool closed = false;
-    int pumps = 0;
-    int cancelChecks = 0;
-    int steps = 0;
-    std::vector<std::string> counts;
-
-private:
-    int cancelAfter_;
-    bool creatable_;
-};
-
 // A started registry that has scanned the air and found `count` luminaires.
 inline std::unique_ptr<lnk::LuminaireRegistry> ScannedRegistry(app::MessageBoxService& boxes,
                                                                lnk::AnswerSink& sink, int count) {
     auto registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
     EXPECT_TRUE(registry->StartScanThread(&sink));
-    ScriptedProgress progress;
+    app::ScriptedProgress progress;
     EXPECT_TRUE(registry->Scan(progress));
     EXPECT_EQ(registry->Count(), count);
     return registry;

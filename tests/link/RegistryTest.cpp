@@ -5,10 +5,10 @@
 #include "app/StringTable.h"
 #include "link/CScanThread.h"
 
+using app::ScriptedProgress;
 using lnk::CCommunicationLuminaire;
 using lnk::LuminaireRegistry;
 using lnk::Message;
-using testing_link::ScriptedProgress;
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST_F(Registry, ScanRegistersLuminairesPairsAndConnects) {
     auto& reg = Start();
     ScriptedProgress progress;
     EXPECT_TRUE(reg.Scan(progress));
-    EXPECT_TRUE(progress.closed);
+    EXPECT_TRUE(progress.Closed());
     ASSERT_EQ(reg.Count(), 2);
     EXPECT_EQ(reg.FoundCount(), 2);
     std::set<std::string> names;
@@ -144,9 +144,10 @@ TEST_F(Registry, CancelDuringDiscoveryEndsScanAndConnectsNothing) {
     air->AddLuminaire(Address(0), "Lamp A");
     air->SetDiscoveryMs(60000);
     auto& reg = Start();
-    ScriptedProgress progress(2);
+    ScriptedProgress progress;
+    progress.CancelAfterPumps(2);
     EXPECT_FALSE(reg.Scan(progress));
-    EXPECT_TRUE(progress.closed);
+    EXPECT_TRUE(progress.Closed());
     // Terminated discovery still reports what it saw, but nothing connects.
     for (int i = 0; i < reg.Count(); ++i) {
         EXPECT_FALSE(reg.At(i)->connectedInScan);
@@ -160,7 +161,8 @@ TEST_F(Registry, CancelDuringConnectsDisconnectsEveryone) {
     }
     auto& reg = Start();
     // Cancel once discovery is over and the first connect is under way.
-    ScriptedProgress progress(12);
+    ScriptedProgress progress;
+    progress.CancelAfterPumps(12);
     EXPECT_FALSE(reg.Scan(progress));
     for (int i = 0; i < reg.Count(); ++i) {
         EXPECT_FALSE(reg.At(i)->connectedInScan);
@@ -201,7 +203,7 @@ TEST_F(Registry, NoUsableRadioReportsMissingAdapter) {
 
 TEST_F(Registry, ProgressWindowThatCannotBeMadeIsCriticalError) {
     auto& reg = Start();
-    ScriptedProgress progress(-1, false);
+    ScriptedProgress progress(false);
     EXPECT_FALSE(reg.Scan(progress));
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "Critical error, please restart application.");
@@ -231,5 +233,5 @@ TEST_F(Registry, StopWithoutStartAndTwiceIsHarmless) {
     EXPECT_FALSE(reg.Started());
     ScriptedProgress progress;
     EXPECT_FALSE(reg.Scan(progress));
-    EXPECT_FALSE(progress.created);
+    EXPECT_FALSE(progress.Opened());
 }

@@ -8,6 +8,7 @@
 
 #include "link/CCommunicationLuminaire.h"
 #include "ops/ServiceFileFlow.h"
+#include "ops/ports/ScriptedPorts.h"
 #include "platform/Clock.h"
 #include "sim/FullFirmware.h"
 #include "tests/link/LinkFixture.h"
@@ -16,45 +17,6 @@ namespace {
 
 using ops::ServiceFileFlow;
 using ops::ServiceFileWriter;
-
-// Hands out scripted wait windows and keeps what happened to them, since
-// the flow destroys each window when it is done with it.
-class ScriptedWaitWindows final : public ops::WaitWindowFactory {
-public:
-    std::unique_ptr<lnk::ProgressWindow> Create(int range, const std::string& text) override {
-        ranges.push_back(range);
-        texts.push_back(text);
-        if (!creatable) {
-            return nullptr;
-        }
-        return std::make_unique<Window>(*this);
-    }
-
-    bool creatable = true;
-    int cancelAfterPumps = -1;
-    std::vector<int> ranges;
-    std::vector<std::string> texts;
-    int steps = 0;
-    int closes = 0;
-
-private:
-    class Window final : public lnk::ProgressWindow {
-    public:
-        explicit Window(ScriptedWaitWindows& owner) : owner_(owner) {}
-        bool Create() override { return true; }
-        void PumpMessages() override { ++pumps_; }
-        bool CancelPressed() override {
-            return owner_.cancelAfterPumps >= 0 && pumps_ >= owner_.cancelAfterPumps;
-        }
-        void SetCountText(const std::string&) override {}
-        void StepProgress() override { ++owner_.steps; }
-        void Close() override { ++owner_.closes; }
-
-    private:
-        ScriptedWaitWindows& owner_;
-        int pumps_ = 0;
-    };
-};
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,6 +40,7 @@ public:  // the case table arranges members through a reference
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         path = folder / "lamp.csv";
+        windows = std::make_unique<ops::ScriptedPorts>();
     }
     void TearDown() override {
         registry.reset();
@@ -93,7 +56,9 @@ public:  // the case table arranges members through a reference
     std::unique_ptr<lnk::LuminaireRegistry> registry;
     std::filesystem::path folder;
     std::filesystem::path path;
-    ScriptedWaitWindows windows;
+    // Wait windows; the ports keep them for reading after the flow has
+    // destroyed them.
+    std::unique_ptr<ops::ScriptedPorts> windows;
 };
 
 }  // namespace
@@ -104,13 +69,17 @@ TEST_F(ServiceFileFlowTest, SerialThenFileUnderAWaitWindowSizedForTheDrivers) {
     ASSERT_TRUE(serial);
     EXPECT_EQ(*serial, "PIR-7781");
 
-    EXPECT_EQ(ServiceFileFlow::Write(*registry, 0, *serial, path, windows, nullptr),
+    EXPECT_EQ(ServiceFileFlow::Write(*registry, 0, *serial, path, *windows, nullptr),
               ServiceFileWriter::kComplete);
-    EXPECT_EQ(windows.ranges, std::vector<int>{2 * 74 + 12});
-    EXPECT_EQ(windows.texts,
+    ASSERT_EQ(windows->WindowCount(), 1u);
+    app::ScriptedProgress& wait = windows->Window(0);
+    EXPECT_EQ(windows->WindowKind(0), ops::ProgressWindowKind::Wait);
+    EXPECT_EQ(wait.Ranges(), std::vector<int>{2 * 74 + 12});
+    EXPECT_EQ(wait.Texts(app::ProgressText::Caption),
               std::vector<std::string>{"Generation of service file, please wait..."});
-    EXPECT_EQ(windows.steps, 2 * 74 + 12);
-    EXPECT_EQ(windows.closes, 1);
+    EXPECT_EQ(wait.Steps(), 2 * 74 + 12);
+    EXPECT_EQ(wait.Opens(), 1);
+    EXPECT_EQ(wait.Closes(), 1);
     EXPECT_NE(ReadFile(path).find("Sensor serial number; PIR-7781\r\n"), std::string::npos);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Service file saved successfully.");
@@ -144,7 +113,7 @@ TEST_F(ServiceFileFlowTest, OutcomesOtherThanCompleteLeaveTheOlderFileAlone) {
          ServiceFileWriter::kFailed,
          {"Error during communication with luminaire.\nLuminaire: Lamp 1"}},
         {"wait window can't be made",
-         [](auto& t) { t.windows.creatable = false; },
+         [](auto& t) { t.windows->FailNextWindow(); },
          ServiceFileWriter::kFailed,
          {"Critical error, please restart application."}},
         {"factory record fails while writing",
@@ -152,7 +121,7 @@ TEST_F(ServiceFileFlowTest, OutcomesOtherThanCompleteLeaveTheOlderFileAlone) {
          ServiceFileWriter::kFailed,
          {"There were errors during saving service file."}},
         {"cancel during the DALI blocks",
-         [](auto& t) { t.windows.cancelAfterPumps = 60; },
+         [](auto& t) { t.windows->CancelNextWindowAfterPumps(60); },
          ServiceFileWriter::kCancelled,
          {}},
     };
@@ -161,10 +130,10 @@ TEST_F(ServiceFileFlowTest, OutcomesOtherThanCompleteLeaveTheOlderFileAlone) {
         TearDown();
         SetUp();
         boxes.Clear();
-        windows = ScriptedWaitWindows();
         { std::ofstream(path, std::ios::binary) << "older file"; }
         c.arrange(*this);
-        EXPECT_EQ(ServiceFileFlow::Write(*registry, 0, "serial", path, windows, nullptr), c.result);
+        EXPECT_EQ(ServiceFileFlow::Write(*registry, 0, "serial", path, *windows, nullptr),
+                  c.result);
         EXPECT_EQ(boxes.Texts(), c.texts);
         EXPECT_EQ(ReadFile(path), "older file");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),

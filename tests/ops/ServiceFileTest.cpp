@@ -24,7 +24,7 @@ namespace {
 using ops::ServiceFileWriter;
 using platform::DateTime;
 using Reply = sim::EmulatedLuminaire::Reply;
-using testing_link::ScriptedProgress;
+using app::ScriptedProgress;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -234,8 +234,8 @@ TEST_F(ServiceFile, WholeFileAsWritten) {
         DriverBlock(1, 1) + DriverBlock(2, 2);
     const std::string written = ReadFile(path);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(wait.steps, ServiceFileWriter::ProgressRange(2));
-    EXPECT_EQ(wait.steps, 2 * 74 + 12);
+    EXPECT_EQ(wait.Steps(), ServiceFileWriter::ProgressRange(2));
+    EXPECT_EQ(wait.Steps(), 2 * 74 + 12);
     // Only the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
@@ -259,7 +259,7 @@ TEST_F(ServiceFile, NoDriversReportedGivesOneBlockToEveryDriver) {
         }
     }
     EXPECT_EQ(reads, 74u);
-    EXPECT_EQ(wait.steps, ServiceFileWriter::ProgressRange(0));
+    EXPECT_EQ(wait.Steps(), ServiceFileWriter::ProgressRange(0));
 }
 
 TEST_F(ServiceFile, FailuresAndCancelLeaveNoFileAndKeepAnOlderOne) {
@@ -298,7 +298,8 @@ TEST_F(ServiceFile, FailuresAndCancelLeaveNoFileAndKeepAnOlderOne) {
             old << "older file";
         }
         c.arrange();
-        ScriptedProgress wait(c.cancelAfterPumps);
+        ScriptedProgress wait;
+        wait.CancelAfterPumps(c.cancelAfterPumps);
         EXPECT_EQ(Write(wait), c.result);
         EXPECT_EQ(ReadFile(path), "older file");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
@@ -311,7 +312,8 @@ TEST_F(ServiceFile, FailuresAndCancelLeaveNoFileAndKeepAnOlderOne) {
 }
 
 TEST_F(ServiceFile, CancelInTheDriverBlocksStopsReading) {
-    ScriptedProgress wait(60);
+    ScriptedProgress wait;
+    wait.CancelAfterPumps(60);
     EXPECT_EQ(Write(wait), ServiceFileWriter::kCancelled);
     EXPECT_FALSE(std::filesystem::exists(path));
     size_t reads = 0;
