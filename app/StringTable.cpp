@@ -324,6 +324,25 @@ constexpr StringEntry kStrings[] = {
     StringEntry{ids::kAboutTitle, "About..."},
     StringEntry{ids::kHelpTitle, "Help"},
     StringEntry{ids::kHelpText, "Software manual is available on website:"},
+    StringEntry{ids::kStatusOk, "OK"},
+    StringEntry{ids::kStatusError, "ERROR"},
+    StringEntry{ids::kUpgradeBlocks, "%1!u! of %2!u! blocks written"},
+    StringEntry{ids::kUpgradeBlocksTimeLeft, "%1!u! of %2!u! blocks written, about %3!s! left"},
+    StringEntry{ids::kSnapshotNotTaken,
+                "The configuration of the luminaire could not be saved before the upgrade.\n"
+                "Luminaire: %1!s!\nDo you want to upgrade anyway?"},
+    StringEntry{ids::kSnapshotDiffers,
+                "The configuration of the luminaire changed during the upgrade "
+                "(%2!u! differences).\nLuminaire: %1!s!\nDo you want to write back the "
+                "configuration saved before the upgrade?"},
+    StringEntry{ids::kSnapshotRestored,
+                "The configuration saved before the upgrade was written back.\nLuminaire: %1!s!"},
+    StringEntry{ids::kSnapshotRestoreFailed,
+                "The configuration saved before the upgrade could not be written back.\n"
+                "Luminaire: %1!s!\nIt is kept in the file %2!s!"},
+    StringEntry{ids::kSnapshotReadBackFailed,
+                "The configuration could not be read after the upgrade.\nLuminaire: %1!s!\n"
+                "The configuration from before the upgrade is kept in the file %2!s!"},
 };
 
 constexpr bool SortedById() {
