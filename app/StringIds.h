@@ -324,14 +324,15 @@ inline constexpr uint32_t kHelpText = 57862;       // "Software manual is availa
 
 // Maintenance tools: status words, upgrade progress and the configuration
 // snapshot kept around an upgrade.
-inline constexpr uint32_t kStatusOk = 57900;                // "OK"
-inline constexpr uint32_t kStatusError = 57901;             // "ERROR"
-inline constexpr uint32_t kUpgradeBlocks = 57902;           // "%1!u! of %2!u! blocks written"
-inline constexpr uint32_t kUpgradeBlocksTimeLeft = 57903;   // "%1!u! of %2!u! blocks written, ..."
-inline constexpr uint32_t kSnapshotNotTaken = 57904;        // "The configuration of the lumina..."
-inline constexpr uint32_t kSnapshotDiffers = 57905;         // "The configuration of the lumina..."
-inline constexpr uint32_t kSnapshotRestored = 57906;        // "The configuration saved before ..."
-inline constexpr uint32_t kSnapshotRestoreFailed = 57907;   // "The configuration saved before ..."
-inline constexpr uint32_t kSnapshotReadBackFailed = 57908;  // "The configuration could not be ..."
+inline constexpr uint32_t kStatusOk = 57900;                 // "OK"
+inline constexpr uint32_t kStatusError = 57901;              // "ERROR"
+inline constexpr uint32_t kUpgradeBlocks = 57902;            // "%1!u! of %2!u! blocks written"
+inline constexpr uint32_t kUpgradeBlocksTimeLeft = 57903;    // "%1!u! of %2!u! blocks written, ..."
+inline constexpr uint32_t kSnapshotNotTaken = 57904;         // "The configuration of the lumina..."
+inline constexpr uint32_t kSnapshotDiffers = 57905;          // "The configuration of the lumina..."
+inline constexpr uint32_t kSnapshotRestored = 57906;         // "The configuration saved before ..."
+inline constexpr uint32_t kSnapshotRestoreFailed = 57907;    // "The configuration saved before ..."
+inline constexpr uint32_t kSnapshotReadBackFailed = 57908;   // "The configuration could not be ..."
+inline constexpr uint32_t kSnapshotMoreDifferences = 57909;  // "... and %1!u! more"
 
 }  // namespace app::ids

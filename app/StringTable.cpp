@@ -332,9 +332,9 @@ constexpr StringEntry kStrings[] = {
                 "The configuration of the luminaire could not be saved before the upgrade.\n"
                 "Luminaire: %1!s!\nDo you want to upgrade anyway?"},
     StringEntry{ids::kSnapshotDiffers,
-                "The configuration of the luminaire changed during the upgrade "
-                "(%2!u! differences).\nLuminaire: %1!s!\nDo you want to write back the "
-                "configuration saved before the upgrade?"},
+                "The configuration of the luminaire changed during the upgrade.\n"
+                "Luminaire: %1!s!\n\n%2!s!\nDo you want to write back the configuration "
+                "saved before the upgrade?"},
     StringEntry{ids::kSnapshotRestored,
                 "The configuration saved before the upgrade was written back.\nLuminaire: %1!s!"},
     StringEntry{ids::kSnapshotRestoreFailed,
@@ -343,6 +343,7 @@ constexpr StringEntry kStrings[] = {
     StringEntry{ids::kSnapshotReadBackFailed,
                 "The configuration could not be read after the upgrade.\nLuminaire: %1!s!\n"
                 "The configuration from before the upgrade is kept in the file %2!s!"},
+    StringEntry{ids::kSnapshotMoreDifferences, "... and %1!u! more"},
 };
 
 constexpr bool SortedById() {

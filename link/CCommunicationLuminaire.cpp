@@ -170,6 +170,15 @@ uint8_t CCommunicationLuminaire::VersionMinor() const {
     return versionMinor_;
 }
 
+void CCommunicationLuminaire::StoreIdentity(const std::string& kind, const std::string& versionText,
+                                            uint8_t major, uint8_t minor) {
+    CriticalSectionGuard guard(lock_);
+    firmwareKind_ = kind;
+    versionText_ = versionText;
+    versionMajor_ = major;
+    versionMinor_ = minor;
+}
+
 std::string CCommunicationLuminaire::Name() const {
     CriticalSectionGuard guard(lock_);
     return name_;

@@ -59,6 +59,10 @@ public:
     std::string VersionText() const;
     uint8_t VersionMajor() const;
     uint8_t VersionMinor() const;
+    // Replaces the identity read at connection with a newer one (after a
+    // firmware upgrade). The bootloader flag is not touched.
+    void StoreIdentity(const std::string& kind, const std::string& versionText, uint8_t major,
+                       uint8_t minor);
 
     // Identity and list state.
     std::string Name() const;

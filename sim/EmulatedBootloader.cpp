@@ -130,6 +130,11 @@ int EmulatedBootloader::Confirmations() const {
     return confirmations_;
 }
 
+void EmulatedBootloader::OnNewApplication(std::function<void()> hook) {
+    Lock lock(luminaire_.Mutex());
+    onNewApplication_ = std::move(hook);
+}
+
 void EmulatedBootloader::SetSettings(const Settings& settings) {
     Lock lock(luminaire_.Mutex());
     settings_ = settings;
@@ -147,6 +152,12 @@ void EmulatedBootloader::SwitchTo(Program program) {
     switchTo_.reset();
     running_ = program;
     luminaire_.SetIdentity(program == Program::Bootloader ? settings_.bootloader : held_);
+    if (program == Program::Application && newImage_) {
+        newImage_ = false;
+        if (onNewApplication_) {
+            onNewApplication_();
+        }
+    }
 }
 
 uint8_t EmulatedBootloader::Status() {
@@ -272,6 +283,7 @@ Reply EmulatedBootloader::Finish() {
     }
     held_ = IdentityFromFlash();
     heldValid_ = true;
+    newImage_ = true;
     crcChecked_ = false;
     return Accept(kAccepted);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     size_t BlocksWritten() const;
     int Confirmations() const;
     void SetSettings(const Settings& settings);
+    // Runs (under the luminaire's lock) when an application starts from an
+    // image written since the last start, as a new firmware's first run.
+    void OnNewApplication(std::function<void()> hook);
 
     EmulatedBootloader(EmulatedLuminaire& luminaire, const Settings& settings);
 
@@ -97,6 +101,8 @@ private:
     bool crcChecked_ = false;
     size_t blocks_ = 0;
     int confirmations_ = 0;
+    bool newImage_ = false;  // finished, not yet started
+    std::function<void()> onNewApplication_;
 };
 
 }  // namespace sim

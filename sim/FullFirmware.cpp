@@ -17,7 +17,8 @@ void Precede(EmulatedLuminaire& luminaire, uint8_t command, std::function<void()
 
 }  // namespace
 
-FullFirmware InstallFullFirmware(EmulatedLuminaire& luminaire, uint8_t drivers) {
+FullFirmware InstallFullFirmware(EmulatedLuminaire& luminaire, uint8_t drivers,
+                                 const FullFirmwareOptions& options) {
     FullFirmware firmware;
     firmware.application = LuminaireFirmware::Install(luminaire);
     firmware.config = InstallConfigFirmware(luminaire);
@@ -36,6 +37,17 @@ FullFirmware InstallFullFirmware(EmulatedLuminaire& luminaire, uint8_t drivers) 
         application->MarkParameterChange();
         config->SetLastChange(application->LastChange());
     });
+
+    if (options.upgradeResetsConfiguration) {
+        firmware.bootloader->OnNewApplication([application, config] {
+            config->SetParams(ConfigFirmware::Parameters{});
+            for (int row = 0; row < ConfigFirmware::kRows; ++row) {
+                config->SetRow(row, ConfigFirmware::FactoryRow());
+            }
+            application->SetWorkMode(config->WorkMode());
+            application->SetDescription("");
+        });
+    }
 
     application->SetDaliDrivers(drivers);
     dali->OnAddressed([application](uint8_t count) { application->SetDaliDrivers(count); });

@@ -29,6 +29,14 @@ struct FullFirmware {
     std::shared_ptr<EmulatedBootloader> bootloader;
 };
 
-FullFirmware InstallFullFirmware(EmulatedLuminaire& luminaire, uint8_t drivers = 2);
+struct FullFirmwareOptions {
+    // A new firmware's first start puts the configuration (parameter block
+    // and scheduler) back to the factory's and empties the description, as
+    // a firmware with a changed configuration layout does.
+    bool upgradeResetsConfiguration = false;
+};
+
+FullFirmware InstallFullFirmware(EmulatedLuminaire& luminaire, uint8_t drivers = 2,
+                                 const FullFirmwareOptions& options = {});
 
 }  // namespace sim

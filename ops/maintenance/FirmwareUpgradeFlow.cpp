@@ -1,0 +1,123 @@
+#include "ops/maintenance/FirmwareUpgradeFlow.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/StringIds.h"
+#include "app/StringTable.h"
+#include "firmware/FirmwareMessages.h"
+#include "firmware/HexFileReader.h"
+#include "firmware/ImageInfo.h"
+#include "firmware/UpgradeController.h"
+#include "firmware/UpgradeHost.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
+#include "ops/maintenance/UpgradeDialog.h"
+
+namespace ops {
+
+namespace {
+
+// The page around the controller: its row, the main window's controls and
+// the identity the luminaire reports after the upgrade.
+class PageHost final : public firmware::UpgradeHost {
+public:
+    PageHost(lnk::LuminaireRegistry& registry, ListHost& list) : registry_(registry), list_(list) {}
+    void RefreshRow(int index) override { list_.RefreshLuminaire(index); }
+    void UpdateControls() override { list_.UpdateControls(); }
+    void StoreIdentity(int index, const firmware::FirmwareIdentity& identity) override {
+        if (auto* lum = registry_.At(index)) {
+            lum->StoreIdentity(identity.name, identity.version, identity.major, identity.minor);
+        }
+    }
+
+private:
+    lnk::LuminaireRegistry& registry_;
+    ListHost& list_;
+};
+
+// "Name|pattern;pattern|Name|pattern||" as neutral filters.
+std::vector<FileFilter> FiltersOf(std::string_view table) {
+    std::vector<FileFilter> filters;
+    while (!table.empty()) {
+        const size_t nameEnd = table.find('|');
+        if (nameEnd == std::string_view::npos || nameEnd == 0) {
+            break;
+        }
+        const size_t patternEnd = table.find('|', nameEnd + 1);
+        const std::string_view patterns = table.substr(nameEnd + 1, patternEnd - nameEnd - 1);
+        FileFilter filter{std::string(table.substr(0, nameEnd)), {}};
+        for (size_t at = 0; at <= patterns.size();) {
+            const size_t end = std::min(patterns.find(';', at), patterns.size());
+            if (end > at) {
+                filter.patterns.emplace_back(patterns.substr(at, end - at));
+            }
+            at = end + 1;
+        }
+        filters.push_back(std::move(filter));
+        if (patternEnd == std::string_view::npos) {
+            break;
+        }
+        table.remove_prefix(patternEnd + 1);
+    }
+    return filters;
+}
+
+}  // namespace
+
+FileRequest FirmwareUpgradeFlow::HexFileRequest() {
+    return FileRequest{app::StringTable::Load(app::ids::kHexFileTitle),
+                       FiltersOf(app::StringTable::Load(app::ids::kHexFileFilter)), "hex"};
+}
+
+FirmwareUpgradeFlow::Result FirmwareUpgradeFlow::Run(lnk::LuminaireRegistry& registry, int index,
+                                                     const Ports& ports,
+                                                     const std::filesystem::path& snapshotFolder) {
+    Result result;
+    const app::OwnerWindow owner = ports.list.Owner();
+    PageHost host(registry, ports.list);
+    firmware::UpgradeController controller(registry, index, ports.boxes, &host);
+    controller.SetOwner(owner);
+    if (!controller.CheckAccess()) {
+        return result;
+    }
+    const auto path = ports.files.ChooseOpen(HexFileRequest());
+    if (!path) {
+        return result;
+    }
+    const firmware::HexReadResult hex = firmware::ReadHexFile(*path);
+    if (!hex.Ok()) {
+        firmware::ShowHexReadFailure(ports.boxes, owner, hex);
+        return result;
+    }
+
+    ports.list.SetBusy(true);
+    if (!controller.ReadCurrent()) {
+        ports.list.SetBusy(false);
+        return result;
+    }
+    // Nothing is sent for an image without its marker.
+    const firmware::ImageInfo image = firmware::InspectImage(hex.blocks);
+    if (!image.valid) {
+        firmware::ShowImageRefusal(ports.boxes, owner, image);
+        controller.Finish(firmware::UpgradeController::DialogResult::Cancel);
+        ports.list.SetBusy(false);
+        return result;
+    }
+
+    UpgradeSnapshot snapshot(registry, index, ports, snapshotFolder);
+    UpgradeDialog dialog(controller, hex.blocks, image, snapshot);
+    const bool ran = ports.dialogs.RunUpgrade(dialog) && dialog.Ran();
+    controller.Finish(ran ? firmware::UpgradeController::DialogResult::Ok
+                          : firmware::UpgradeController::DialogResult::Cancel);
+    if (ran) {
+        result.outcome = dialog.Succeeded() ? Outcome::Upgraded : Outcome::Failed;
+        result.snapshot = snapshot.CheckAfter();
+    } else {
+        result.outcome = Outcome::Cancelled;
+    }
+    ports.list.SetBusy(false);
+    return result;
+}
+
+}  // namespace ops

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "ops/maintenance/UpgradeSnapshot.h"
+#include "ops/ports/Ports.h"
+
+namespace lnk {
+class LuminaireRegistry;
+}
+
+namespace ops {
+
+// "Firmware upgrade" for the one selected luminaire, once the page's gate
+// has let it through: the run state and access check, the HEX file chosen
+// and read, the current identity, the upgrade dialog (UpgradeDialog) with
+// its snapshot and progress, the closing message and the luminaire read
+// back and re-identified in its row; then the configuration is compared
+// with the snapshot and offered back when it changed. The page is busy from
+// the identity read to the end.
+//
+//   auto outcome = FirmwareUpgradeFlow::Run(registry, index, ports, ".");
+class FirmwareUpgradeFlow {
+public:
+    enum class Outcome : uint8_t {
+        NotStarted,  // refused or cancelled before the dialog, or the image refused
+        Cancelled,   // the dialog closed with Cancel: nothing was sent
+        Upgraded,
+        Failed,
+    };
+    struct Result {
+        Outcome outcome = Outcome::NotStarted;
+        UpgradeSnapshot::After snapshot = UpgradeSnapshot::After::NothingTaken;
+    };
+
+    // `snapshotFolder` is the configuration library's folder.
+    static Result Run(lnk::LuminaireRegistry& registry, int index, const Ports& ports,
+                      const std::filesystem::path& snapshotFolder);
+
+    // What the open dialog is asked for: title, HEX filter, extension.
+    static FileRequest HexFileRequest();
+};
+
+}  // namespace ops

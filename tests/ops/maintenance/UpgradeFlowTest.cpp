@@ -1,0 +1,305 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MessageFormat.h"
+#include "app/StringIds.h"
+#include "app/StringTable.h"
+#include "config/AtomicFile.h"
+#include "ops/maintenance/ConfigSnapshotFile.h"
+#include "ops/maintenance/FirmwareUpgradeFlow.h"
+#include "ops/maintenance/UpgradeDialog.h"
+#include "tests/firmware/HexText.h"
+#include "tests/ops/maintenance/MaintenanceFixture.h"
+
+namespace {
+
+using app::MessageButton;
+using app::MessageIcon;
+using ops::FirmwareUpgradeFlow;
+using ops::UpgradeSnapshot;
+using Outcome = FirmwareUpgradeFlow::Outcome;
+using After = UpgradeSnapshot::After;
+using ::testing::HasSubstr;
+
+constexpr uint32_t kFlashBase = 0x08000000;
+constexpr size_t kImageSize = 0x3000;
+
+class UpgradeFlowTest : public testing_ops::MaintenanceTest {
+protected:
+    // A HEX file of an image with a name, version and (unless left out) the
+    // marker at their fixed addresses.
+    std::filesystem::path WriteHex(uint8_t major, uint8_t minor, bool marker = true) {
+        std::vector<uint8_t> bytes = firmware::test::Pattern(kImageSize);
+        const size_t at = firmware::kImageNameAddress - kFlashBase;
+        const std::string fields = std::string("Z4EV") + char(major) + char(minor) + '\0' + '\0' +
+                                   (marker ? "QWXP" : "NONE");
+        std::copy(fields.begin(), fields.end(), bytes.begin() + static_cast<long>(at));
+        const auto path = folder / "image.hex";
+        std::ofstream(path) << firmware::test::HexText().Image(kFlashBase, bytes).End().Text();
+        return path;
+    }
+
+    // A configuration the engineer set up, apart from the factory one.
+    void SetUpConfiguration() {
+        auto params = firmware.config->Params();
+        params.workMode = 1;
+        params.pirOnLevel = 800;
+        params.pirDelayTime = 600;
+        params.fixLevel = 450;
+        firmware.config->SetParams(params);
+        auto row = firmware.config->GetRow(1);
+        row[1] = {6, 30, 4, 70};
+        firmware.config->SetRow(1, row);
+        firmware.application->SetDescription("North gate\r\nPole 7");
+        firmware.application->SetWorkMode(1);
+    }
+
+    // The dialog, played: checks what it shows before anything is sent and
+    // presses "Upgrade".
+    // `then` runs once the upgrade has run, to script what follows from it.
+    ops::ScriptedPorts& ExpectUpgradePressed(app::ScriptedProgress& bar, bool* pressedResult,
+                                             std::function<void()> then = {}) {
+        return ports.ExpectUpgrade([this, &bar, pressedResult, then](ops::UpgradeDialog& dialog) {
+            EXPECT_EQ(dialog.Current().version, "2.05.01");
+            EXPECT_EQ(dialog.NewName(), "Z4EV");
+            EXPECT_TRUE(dialog.HasMarker());
+            EXPECT_EQ(Count('7'), 0) << "nothing sent before Upgrade";
+            *pressedResult = dialog.PressUpgrade(bar);
+            if (then) {
+                then();
+            }
+            return *pressedResult;
+        });
+    }
+
+    std::vector<std::filesystem::path> Snapshots() const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".t5s") {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+
+    app::ScriptedProgress bar;
+    bool pressed = false;
+};
+
+TEST_F(UpgradeFlowTest, SuccessKeepsASnapshotAndReidentifiesTheLuminaire) {
+    Start();
+    SetUpConfiguration();
+    ports.ExpectOpenFile(WriteHex(2, 6));
+    ExpectUpgradePressed(bar, &pressed);
+    ports.ExpectBoxId(app::ids::kFirmwareUpgraded, MessageIcon::Information);
+
+    const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+
+    EXPECT_EQ(result.outcome, Outcome::Upgraded);
+    EXPECT_EQ(result.snapshot, After::Unchanged);  // nothing asked
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(Lum().VersionText(), "2.06.00");
+    EXPECT_EQ(firmware.bootloader->Confirmations(), 1);
+    EXPECT_THAT(list.busyChanges, ::testing::ElementsAre(true, false));
+    EXPECT_FALSE(list.refreshed.empty());
+    EXPECT_GE(list.controlUpdates, 1);
+
+    // The bar: range, caption with the blocks written, the bootloader's identity.
+    const int blocks = static_cast<int>((kImageSize + 223) / 224);
+    EXPECT_THAT(bar.Ranges(), ::testing::ElementsAre(blocks + 13));
+    EXPECT_EQ(bar.Position(), blocks + 13);
+    EXPECT_EQ(bar.LastText(app::ProgressText::Caption),
+              std::to_string(blocks) + " of " + std::to_string(blocks) + " blocks written");
+    EXPECT_THAT(bar.Texts(app::ProgressText::Caption),
+                ::testing::Contains(HasSubstr("blocks written, about")));
+    EXPECT_EQ(bar.LastText(app::ProgressText::BootloaderName), "BOOT");
+
+    const auto files = Snapshots();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_THAT(files[0].filename().string(), HasSubstr("Tarvek5-snapshot-000000000C01-"));
+    const auto kept = ops::ConfigSnapshotFile::Load(files[0]);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->configuration.pirOnLevel, 800);
+    EXPECT_EQ(kept->configuration.scheduler.level[1][1], 70);
+    EXPECT_EQ(kept->description, "North gate\r\nPole 7");
+}
+
+TEST_F(UpgradeFlowTest, ConfigurationLostInTheUpgradeIsShownAndWrittenBackOnRequest) {
+    const struct {
+        const char* name;
+        MessageButton answer;
+        After after;
+        uint16_t pirOnLevelAfter;
+    } cases[] = {
+        {"restored", MessageButton::Yes, After::Restored, 800},
+        {"kept as the new firmware left it", MessageButton::No, After::Kept, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(1, {.upgradeResetsConfiguration = true});
+        SetUpConfiguration();
+        const auto before = ops::ReadConfigSnapshot(*registry, kIndex);
+        ASSERT_TRUE(before);
+        ports.ExpectOpenFile(WriteHex(2, 6));
+        ExpectUpgradePressed(bar, &pressed);
+        ports.ExpectBoxId(app::ids::kFirmwareUpgraded, MessageIcon::Information);
+        const std::string differences =
+            "Luminaire description: North gate\r\nPole 7 -> \n"
+            "Work mode: PIR -> FIX\n"
+            "PIR on level: 80.0 % -> 100.0 %\n"
+            "PIR delay: 60.0 s -> 120.0 s\n"
+            "FIX level: 45.0 % -> 100.0 %\n"
+            "Scheduler Monday, entry 2: 06:30 FIX 70 % -> free\n";
+        ports.ExpectBox(
+            "The configuration of the luminaire changed during the upgrade.\n"
+            "Luminaire: Lamp 1\n\n" +
+                differences +
+                "\nDo you want to write back the configuration saved before the "
+                "upgrade?",
+            MessageIcon::Question, c.answer);
+        if (c.answer == MessageButton::Yes) {
+            ports.ExpectBox(
+                "The configuration saved before the upgrade was written back.\nLuminaire: Lamp 1",
+                MessageIcon::Information);
+        }
+
+        const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+
+        EXPECT_EQ(result.outcome, Outcome::Upgraded);
+        EXPECT_EQ(result.snapshot, c.after);
+        EXPECT_EQ(firmware.config->Params().pirOnLevel, c.pirOnLevelAfter);
+        const auto readBack = ops::ReadConfigSnapshot(*registry, kIndex);
+        ASSERT_TRUE(readBack);
+        EXPECT_EQ(ops::CompareSnapshots(*before, *readBack).empty(), c.after == After::Restored);
+        EXPECT_EQ(Snapshots().size(), 1u);
+        EXPECT_TRUE(ports.Verify().empty());
+        TearDown();
+    }
+}
+
+TEST_F(UpgradeFlowTest, ImageWithoutMarkerOrUnreadableFileIsRefusedBeforeAnythingIsSent) {
+    Start();
+    const struct {
+        const char* name;
+        bool marker;
+        bool corrupt;
+        uint32_t message;
+    } cases[] = {
+        {"no marker", false, false, app::ids::kNoFirmwareImage},
+        {"not a HEX file", true, true, app::ids::kHexFileCorrupted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = WriteHex(2, 6, c.marker);
+        if (c.corrupt) {
+            std::ofstream(path) << ":10000000garbage\n";
+        }
+        ports.ExpectOpenFile(path).ExpectBoxId(c.message, MessageIcon::Error);
+        const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+        EXPECT_EQ(result.outcome, Outcome::NotStarted);
+        EXPECT_EQ(Count('7') + Count('1') + Count('2'), 0);
+        EXPECT_TRUE(Snapshots().empty());
+        EXPECT_FALSE(list.busy);
+        EXPECT_TRUE(ports.Verify().empty());
+    }
+}
+
+TEST_F(UpgradeFlowTest, IncompatibleImageIsRefusedInTheDialogWithoutASnapshot) {
+    Start();
+    ports.ExpectOpenFile(WriteHex(3, 0));
+    ExpectUpgradePressed(bar, &pressed);
+    ports.ExpectBoxId(app::ids::kFirmwareIncompatible, MessageIcon::Error);
+    const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+    EXPECT_EQ(result.outcome, Outcome::Cancelled);
+    EXPECT_FALSE(pressed);
+    EXPECT_EQ(Count('7'), 0);
+    EXPECT_TRUE(Snapshots().empty());
+}
+
+TEST_F(UpgradeFlowTest, CancelledDialogSendsNothing) {
+    Start();
+    ports.ExpectOpenFile(WriteHex(2, 6)).ExpectUpgrade([](ops::UpgradeDialog&) { return false; });
+    const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+    EXPECT_EQ(result.outcome, Outcome::Cancelled);
+    EXPECT_EQ(Count('7'), 0);
+    EXPECT_TRUE(Snapshots().empty());
+    EXPECT_THAT(list.busyChanges, ::testing::ElementsAre(true, false));
+}
+
+TEST_F(UpgradeFlowTest, SnapshotSurvivesAFailedUpgrade) {
+    Start();
+    SetUpConfiguration();
+    const auto before = ops::ReadConfigSnapshot(*registry, kIndex);
+    ASSERT_TRUE(before);
+    auto settings = sim::EmulatedBootloader::Settings{};
+    settings.refuseCrc = true;
+    firmware.bootloader->SetSettings(settings);
+    ports.ExpectOpenFile(WriteHex(2, 6));
+    ExpectUpgradePressed(bar, &pressed, [this] {
+        // The erased luminaire stays in its bootloader: the configuration
+        // can't be read back, and the user learns where the snapshot is.
+        ASSERT_EQ(Snapshots().size(), 1u);
+        ports.ExpectBoxId(app::ids::kFirmwareUpgradeError, MessageIcon::Error)
+            .ExpectBox(app::FormatMessageId(app::ids::kSnapshotReadBackFailed,
+                                            {"Lamp 1", Snapshots()[0].string()}),
+                       MessageIcon::Error);
+    });
+
+    const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.snapshot, After::ReadFailed);
+    ASSERT_EQ(Snapshots().size(), 1u);
+    const auto kept = ops::ConfigSnapshotFile::Load(Snapshots()[0]);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(ops::CompareSnapshots(*before, *kept).empty());
+}
+
+TEST_F(UpgradeFlowTest, SnapshotThatCantBeKeptAsksBeforeUpgrading) {
+    const struct {
+        const char* name;
+        bool failRead;  // else the file can't be written
+        MessageButton answer;
+        Outcome outcome;
+    } cases[] = {
+        {"unreadable row, stop", true, MessageButton::No, Outcome::Cancelled},
+        {"unreadable row, upgrade anyway", true, MessageButton::Yes, Outcome::Upgraded},
+        {"file not written, stop", false, MessageButton::No, Outcome::Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        if (c.failRead) {
+            firmware.config->SetRowReadCode(3, 204);
+        }
+        ports.ExpectOpenFile(WriteHex(2, 6));
+        std::optional<config::AtomicFile::ScopedFailure> diskFull;
+        if (!c.failRead) {
+            diskFull.emplace(config::AtomicFile::Step::Write);
+        }
+        ExpectUpgradePressed(bar, &pressed);
+        ports.ExpectBox(app::FormatMessageId(app::ids::kSnapshotNotTaken, {"Lamp 1"}),
+                        MessageIcon::Question, c.answer);
+        if (c.answer == MessageButton::Yes) {
+            ports.ExpectBoxId(app::ids::kFirmwareUpgraded, MessageIcon::Information);
+        }
+
+        const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.snapshot, After::NothingTaken);
+        EXPECT_EQ(Count('7'), c.answer == MessageButton::Yes ? 1 : 0);
+        EXPECT_TRUE(Snapshots().empty());
+        EXPECT_TRUE(ports.Verify().empty());
+        diskFull.reset();
+        TearDown();
+    }
+}
+
+}  // namespace
