@@ -1,7 +1,6 @@
 #include "ops/maintenance/UpgradeDialog.h"
 
 #include "firmware/Compatibility.h"
-#include "firmware/UpgradeProgress.h"
 #include "ops/maintenance/UpgradeEstimate.h"
 #include "platform/Clock.h"
 
@@ -9,32 +8,34 @@ namespace ops {
 
 namespace {
 
-// The worker's progress on the dialog's bar, with the blocks written and
-// the time left as the bar's caption.
-class BarProgress final : public firmware::UpgradeProgress {
+// The dialog's bar, with the blocks written and the time left as its caption.
+class BarWithEstimate final : public app::Progress {
 public:
-    BarProgress(app::Progress& bar, size_t blocks)
+    BarWithEstimate(app::Progress& bar, size_t blocks)
         : bar_(bar), estimate_(static_cast<int>(blocks)) {}
 
+    bool Open() override { return bar_.Open(); }
     void SetRange(int upper) override {
         bar_.SetRange(upper);
         estimate_.SetRange(upper, Now());
         ShowCount();
     }
-    void Step() override {
-        bar_.Step(1);
+    void Step(int delta) override {
+        bar_.Step(delta);
         const int written = estimate_.BlocksWritten();
-        estimate_.Step(Now());
+        for (int i = 0; i < delta; ++i) {
+            estimate_.Step(Now());
+        }
         if (estimate_.BlocksWritten() != written) {
             ShowCount();
         }
     }
-    void SetText(Text field, const std::string& text) override {
-        bar_.SetText(field == Text::BootloaderName ? app::ProgressText::BootloaderName
-                                                   : app::ProgressText::BootloaderVersion,
-                     text);
+    void SetText(app::ProgressText field, const std::string& text) override {
+        bar_.SetText(field, text);
     }
     void Pump() override { bar_.Pump(); }
+    bool Cancelled() override { return bar_.Cancelled(); }
+    void Close() override { bar_.Close(); }
 
 private:
     static int64_t Now() { return platform::Clock::Current().NowMs(); }
@@ -59,7 +60,7 @@ bool UpgradeDialog::PressUpgrade(app::Progress& bar) {
     if (compatible && image_.valid && !blocks_.empty() && !snapshot_.TakeBefore()) {
         return false;
     }
-    BarProgress progress(bar, blocks_.size());
+    BarWithEstimate progress(bar, blocks_.size());
     ran_ = controller_.PressUpgrade(blocks_, image_, progress) ==
            firmware::UpgradeController::DialogResult::Ok;
     return ran_;
