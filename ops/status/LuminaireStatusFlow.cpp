@@ -1,12 +1,11 @@
 #include "ops/status/LuminaireStatusFlow.h"
 
-#include <string>
-
 #include "app/MessageFormat.h"
 #include "app/StringIds.h"
 #include "dali/DriverParameterReader.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
+#include "ops/ReadCheck.h"
 #include "ops/status/StatusDialog.h"
 
 namespace ops {
@@ -18,24 +17,6 @@ namespace ids = app::ids;
 // Every read here reports its errors and shows the wait cursor.
 constexpr bool kWaitCursor = true;
 constexpr bool kReport = true;
-
-// Whether a read may go on. A refusal says why; a failure the link did not
-// report (an answer too short for its layout) is told too, so no read fails
-// silently.
-bool Usable(const lnk::CommandResult& result, lnk::LuminaireRegistry& registry, int index,
-            const Ports& ports) {
-    if (result.Answered()) {
-        return true;
-    }
-    const lnk::CCommunicationLuminaire* lum = registry.At(index);
-    const std::string name = lum != nullptr ? lum->Name() : std::string();
-    if (result.NotLoggedIn()) {
-        ports.ErrorText(app::FormatMessageId(ids::kNotLoggedIn, {name}));
-    } else if (lum != nullptr && !lum->communicationError) {
-        ports.ErrorText(app::FormatMessageId(ids::kCommunicationError, {name}));
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -54,7 +35,7 @@ std::optional<LuminaireStatusData> LuminaireStatusFlow::Read(lnk::LuminaireRegis
         return std::nullopt;
     }
     const auto usable = [&](const lnk::CommandResult& r) {
-        return Usable(r, registry, index, ports);
+        return UsableRead(r, registry, index, ports);
     };
     if (!usable(registry.ReadServiceDates(index, kWaitCursor, kReport))) {
         return std::nullopt;
