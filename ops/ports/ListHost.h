@@ -31,6 +31,9 @@ public:
     virtual void ClearRows() = 0;
     // Fills the list from the registry again (serviced luminaires last).
     virtual void RebuildRows() = 0;
+    // Deselects every row, one after the other: each luminaire's selection
+    // signal ends and it leaves the poll; the links stay up.
+    virtual void DeselectAll() = 0;
 };
 
 }  // namespace ops

@@ -28,6 +28,7 @@ public:
     void HideProgress() override { progressShown = false; }
     void ClearRows() override { ++clears; }
     void RebuildRows() override { ++rebuilds; }
+    void DeselectAll() override { ++deselectAlls; }
 
     std::vector<int> refreshed;
     int controlUpdates = 0;
@@ -40,6 +41,7 @@ public:
     int progressSteps = 0;
     int clears = 0;
     int rebuilds = 0;
+    int deselectAlls = 0;
 };
 
 }  // namespace ops

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "config/CLuminaireConfig.h"
+#include "config/ConfigLibrary.h"
+#include "ops/configurations/SendConfigurationDialog.h"
+#include "ops/ports/Ports.h"
+
+namespace lnk {
+class LuminaireRegistry;
+}
+
+namespace ops {
+
+// "Setup luminaire(s)" and "Send configuration" of the luminaires tab: a
+// configuration, edited from the first selected luminaire's own or chosen
+// from the library, written to every selected luminaire under the page's
+// progress bar (11 steps a luminaire), with one summary at the end. A
+// luminaire that fails is marked not serviced and never stops the others;
+// refusals (no login, missing sensors, luminaire error codes) get their own
+// boxes as they happen.
+//
+//   ConfigurationSendFlow::Send(registry, selected, level, library, ports);
+class ConfigurationSendFlow {
+public:
+    static constexpr int kStepsPerLuminaire = 11;
+    // Lowest compatibility level each action runs at; setup warns at 2.
+    static constexpr int kSetupLevel = 2;
+    static constexpr int kSetupWarningLevel = 3;
+    static constexpr int kSendLevel = 3;
+
+    // "Setup luminaire(s)": reads the first selected luminaire's
+    // configuration, opens the editor in set-up mode on it and writes the
+    // result to every selected luminaire. On success offers to deselect them.
+    static void Setup(lnk::LuminaireRegistry& registry,
+                      const std::vector<SelectedLuminaire>& selected, int level,
+                      config::ConfigLibrary& library, const Ports& ports);
+
+    // "Send configuration": a configuration chosen in the send dialog,
+    // written to every selected luminaire.
+    static void Send(lnk::LuminaireRegistry& registry,
+                     const std::vector<SelectedLuminaire>& selected, int level,
+                     config::ConfigLibrary& library, const Ports& ports);
+
+    // The write sequence for every selected luminaire, top to bottom, under
+    // the page's bar. True when any luminaire failed.
+    static bool WriteToSelection(lnk::LuminaireRegistry& registry,
+                                 const std::vector<SelectedLuminaire>& selected,
+                                 const config::CLuminaireConfig& cfg, const Ports& ports);
+
+    // The write sequence for one luminaire: factory record and compatibility,
+    // parameters, the eight scheduler rows, status. Marks it serviced or
+    // not and refreshes its row. True when it failed.
+    static bool Write(lnk::LuminaireRegistry& registry, int index,
+                      const config::CLuminaireConfig& cfg, const Ports& ports);
+};
+
+}  // namespace ops
