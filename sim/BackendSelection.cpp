@@ -5,6 +5,9 @@
 #include "sim/FullFirmware.h"
 #include "sim/SimAir.h"
 #include "wcl/TcpBackend.h"
+#ifdef TARVEK_HAVE_BLUEZ
+#include "wcl/bluez/BluezBackend.h"
+#endif
 
 namespace sim {
 
@@ -40,7 +43,21 @@ bool InstallBackendFromEnvironment(std::string& error) {
         wcl::Backends::Install(std::make_shared<wcl::TcpBackend>(*peers));
         return true;
     }
-    error = "unknown TARVEK_BT_BACKEND \"" + name + "\" (sim or tcp)";
+    if (name == "bluez") {
+#ifdef TARVEK_HAVE_BLUEZ
+        // The system bus; DBUS_SYSTEM_BUS_ADDRESS moves it, as for any D-Bus client.
+        auto backend = wcl::bluez::BluezBackend::Open("", error);
+        if (!backend) {
+            return false;
+        }
+        wcl::Backends::Install(std::move(backend));
+        return true;
+#else
+        error = "TARVEK_BT_BACKEND=bluez: this build has no BlueZ support";
+        return false;
+#endif
+    }
+    error = "unknown TARVEK_BT_BACKEND \"" + name + "\" (sim, tcp or bluez)";
     return false;
 }
 

@@ -11,7 +11,10 @@ class SimAir;
 //   TARVEK_BT_BACKEND=sim (default)  the emulated air with a demo street
 //   TARVEK_BT_BACKEND=tcp            peers listed in TARVEK_TCP_LUMINAIRES
 //                                    ("address|name|class|host:port;...")
-// False, with the reason in `error`, on an unknown backend or a bad list.
+//   TARVEK_BT_BACKEND=bluez          the machine's adapters through BlueZ
+//                                    (in builds that have it)
+// False, with the reason in `error`, on an unknown backend, a bad list, or
+// BlueZ (or the system bus) not running.
 bool InstallBackendFromEnvironment(std::string& error);
 
 // A street of emulated luminaires and a phone, for the demo and manual tests.

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "app/ScriptedMessageBoxes.h"
+#include "link/AnswerSink.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/FrameCodec.h"
+#include "sim/EmulatedLuminaire.h"
+#include "tests/wcl/bluez/LinkRecorder.h"
+#include "tests/wcl/bluez/PairSocket.h"
+#include "wcl/WclResult.h"
+#include "wcl/bluez/RfcommConnection.h"
+
+using bluez_test::LinkRecorder;
+using bluez_test::PairSocket;
+using wcl::bluez::RfcommConnection;
+
+namespace {
+
+std::vector<uint8_t> Pattern(size_t size) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    }
+    return bytes;
+}
+
+// Sends all of `bytes` from the device's end.
+bool PeerSend(int fd, std::span<const uint8_t> bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 1000);
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads `size` bytes at the device's end, giving up after 10 s.
+std::vector<uint8_t> PeerReceive(int fd, size_t size) {
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[1024];
+    while (bytes.size() < size) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) {
+            break;
+        }
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return bytes;
+}
+
+class RfcommConnectionTest : public ::testing::Test {
+protected:
+    void Start() {
+        params.address = "00:1A:7D:DA:71:10";
+        connection = std::make_unique<RfcommConnection>(socket, params, "", sink);
+    }
+    void Connect() {
+        Start();
+        ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.results() == 1; }));
+        ASSERT_EQ(sink->Results(), std::vector<int>{wcl::WCL_E_SUCCESS});
+    }
+
+    std::shared_ptr<PairSocket> socket = std::make_shared<PairSocket>();
+    std::shared_ptr<LinkRecorder> sink = std::make_shared<LinkRecorder>();
+    wcl::ConnectParams params;
+    std::unique_ptr<RfcommConnection> connection;
+};
+
+TEST_F(RfcommConnectionTest, BytesTravelBothWays) {
+    Connect();
+    const std::vector<uint8_t> out = {0x02, 'v', 0, 0, 0x03};
+    EXPECT_EQ(connection->Write(out), wcl::WCL_E_SUCCESS);
+    EXPECT_EQ(PeerReceive(socket->Peer(), out.size()), out);
+
+    const std::vector<uint8_t> in = {0x02, 'v', 0x80, 1, 9, 0x03};
+    ASSERT_TRUE(PeerSend(socket->Peer(), in));
+    ASSERT_TRUE(sink->WaitFor([&](auto& s) { return s.bytes() == in.size(); }));
+    EXPECT_EQ(sink->Data(), in);
+}
+
+TEST_F(RfcommConnectionTest, SplitDeliveriesArriveWholeAndInOrder) {
+    Connect();
+    // Larger than one read, sent in uneven pieces with pauses between them.
+    const auto in = Pattern(3001);
+    for (size_t at = 0, piece = 1; at < in.size(); at += piece, piece = piece * 3 + 1) {
+        const size_t n = std::min(piece, in.size() - at);
+        ASSERT_TRUE(PeerSend(socket->Peer(), std::span(in).subspan(at, n)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(sink->WaitFor([&](auto& s) { return s.bytes() == in.size(); }));
+    EXPECT_EQ(sink->Data(), in);
+
+    // A write larger than the socket takes at once still goes out whole.
+    const auto out = Pattern(400000);
+    std::vector<uint8_t> received;
+    std::thread reader([&] { received = PeerReceive(socket->Peer(), out.size()); });
+    EXPECT_EQ(connection->Write(out), wcl::WCL_E_SUCCESS);
+    reader.join();
+    EXPECT_EQ(received, out);
+}
+
+TEST_F(RfcommConnectionTest, PeerClosingDisconnectsOnce) {
+    Connect();
+    socket->ClosePeer();
+    ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.disconnects() == 1; }));
+    const std::vector<uint8_t> out = {1, 2, 3};
+    EXPECT_EQ(connection->Write(out), wcl::WCL_E_NOT_CONNECTED);
+    connection->Disconnect();
+    connection.reset();
+    EXPECT_EQ(sink->Disconnects(), 1);
+}
+
+TEST_F(RfcommConnectionTest, DisconnectDuringAReadStopsDeliveries) {
+    Connect();
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        const auto chunk = Pattern(700);
+        while (!stop && PeerSend(socket->Peer(), chunk)) {
+        }
+    });
+    ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.bytes() > 5000; }));
+    connection->Disconnect();
+    ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.disconnects() == 1; }));
+    stop = true;
+    flood.join();
+    connection.reset();
+    EXPECT_EQ(sink->Disconnects(), 1);
+    EXPECT_FALSE(sink->DataAfterDisconnect());
+}
+
+TEST_F(RfcommConnectionTest, FailedConnectReportsItsCause) {
+    struct Case {
+        const char* name;
+        int openResult;
+        int connectResult;
+        int expected;
+    };
+    const Case cases[] = {
+        {"kernel without Bluetooth", -EAFNOSUPPORT, 0, wcl::WCL_E_NOT_SUPPORTED},
+        {"pairing refused", 0, -EACCES, wcl::WCL_E_AUTHENTICATION_FAILED},
+        {"no answer in time", 0, -ETIMEDOUT, wcl::WCL_E_CONNECT_TIMEOUT},
+        {"device out of range", 0, -EHOSTDOWN, wcl::WCL_E_CONNECT_FAILED},
+        {"no serial-port service", 0, -ENOENT, wcl::WCL_E_CONNECT_FAILED},
+    };
+    for (const auto& c : cases) {
+        socket = std::make_shared<PairSocket>();
+        sink = std::make_shared<LinkRecorder>();
+        socket->openResult = c.openResult;
+        socket->connect = [r = c.connectResult] { return r; };
+        Start();
+        ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.results() == 1; })) << c.name;
+        EXPECT_EQ(sink->Results(), std::vector<int>{c.expected}) << c.name;
+        EXPECT_EQ(connection->Write(std::vector<uint8_t>{1}), wcl::WCL_E_NOT_CONNECTED) << c.name;
+        connection.reset();
+        EXPECT_EQ(sink->Disconnects(), 0) << c.name;
+    }
+}
+
+TEST_F(RfcommConnectionTest, DisconnectWhileConnectingEndsWithoutConnecting) {
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::promise<void> entered;
+    socket->connect = [&entered, released] {
+        entered.set_value();
+        released.wait();
+        return 0;
+    };
+    auto inConnect = entered.get_future();
+    Start();
+    ASSERT_EQ(inConnect.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    connection->Disconnect();
+    release.set_value();
+    ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.disconnects() == 1; }));
+    connection.reset();
+    EXPECT_TRUE(sink->Results().empty());
+}
+
+// The device end of the pair played by an emulated luminaire: gathers
+// request frames and answers each, as the firmware would over the air.
+class PairLuminaire {
+public:
+    PairLuminaire(std::shared_ptr<sim::EmulatedLuminaire> luminaire, int fd)
+        : luminaire_(std::move(luminaire)), thread_([this, fd] { Serve(fd); }) {}
+    ~PairLuminaire() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Serve(int fd) {
+        lnk::FrameCodec gatherer;
+        uint8_t buffer[512];
+        while (!stop_) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) {
+                continue;
+            }
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                continue;  // disconnected: wait for the test to stop us
+            }
+            for (ssize_t i = 0; i < n; ++i) {
+                if (!gatherer.GatherAny(buffer[i])) {
+                    continue;
+                }
+                const auto request = gatherer.Result();
+                if (const auto answer = luminaire_->Handle(request.message)) {
+                    if (const auto frame =
+                            lnk::FrameCodec::Encode(answer->Bytes(), request.sequence)) {
+                        PeerSend(fd, *frame);
+                    }
+                }
+            }
+        }
+    }
+
+    std::shared_ptr<sim::EmulatedLuminaire> luminaire_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Radio world of one device at the far end of a socketpair; only
+// connecting is real, the rest is not needed by a luminaire's link.
+class PairBackend final : public wcl::Backend {
+public:
+    explicit PairBackend(std::shared_ptr<PairSocket> socket) : socket_(std::move(socket)) {}
+    int EnumRadios(std::vector<wcl::RadioInfo>& radios) override {
+        radios = {wcl::RadioInfo{0, 0}};
+        return wcl::WCL_E_SUCCESS;
+    }
+    int StartDiscovery(int, uint8_t, bool, std::shared_ptr<wcl::DiscoverySink>) override {
+        return wcl::WCL_E_NOT_SUPPORTED;
+    }
+    void TerminateDiscovery(int) override {}
+    int GetClassOfDevice(int, const std::string&, uint32_t&) override {
+        return wcl::WCL_E_NOT_SUPPORTED;
+    }
+    int GetName(int, const std::string&, std::string&) override { return wcl::WCL_E_NOT_SUPPORTED; }
+    int Unpair(int, const std::string&) override { return wcl::WCL_E_SUCCESS; }
+    int OpenAuthenticator(int, std::shared_ptr<wcl::PairingSink>) override {
+        return wcl::WCL_E_SUCCESS;
+    }
+    void CloseAuthenticator(int) override {}
+    int Connect(const wcl::ConnectParams& params, std::shared_ptr<wcl::ConnectionSink> sink,
+                std::unique_ptr<wcl::Connection>& connection) override {
+        connection = std::make_unique<RfcommConnection>(socket_, params, "", std::move(sink));
+        return wcl::WCL_E_SUCCESS;
+    }
+
+private:
+    std::shared_ptr<PairSocket> socket_;
+};
+
+TEST(RfcommLink, CommandExchangeWithAnEmulatedLuminaire) {
+    auto emu = std::make_shared<sim::EmulatedLuminaire>("00:1A:7D:DA:71:10", "Lamp RFCOMM");
+    emu->SetIdentity({"Z4EV", 4, 1, 2, false});
+    emu->SetHandler('e', [](const lnk::Message&) {
+        return sim::EmulatedLuminaire::Reply{0, {0x10, 0x02, 0x03}};
+    });
+    auto socket = std::make_shared<PairSocket>();
+    PairLuminaire device(emu, socket->Peer());
+    wcl::Backends::Install(std::make_shared<PairBackend>(socket));
+
+    app::ScriptedMessageBoxes boxes;
+    lnk::QueuedAnswerSink answers;
+    {
+        lnk::CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), emu->Address(), &answers,
+                                         &boxes);
+        ASSERT_TRUE(lum.StartThread());
+        ASSERT_TRUE(lum.ConnectLuminaire(nullptr));
+        EXPECT_EQ(lum.VersionText(), "4.01.02");
+        lnk::Message answer;
+        ASSERT_TRUE(lum.Request(lnk::Message::Request('e'), answer, false, true));
+        EXPECT_EQ(answer, lnk::Message::Answer('e', 0, {0x10, 0x02, 0x03}));
+        lum.DisconnectLuminaire(nullptr);
+    }
+    wcl::Backends::Install(nullptr);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+}  // namespace
