@@ -18,6 +18,7 @@ class SliderDialog;
 class StatusDialog;
 class DriverInformationDialog;
 class UpgradeDialog;
+class AddressingDialog;
 
 // Every modal dialog a flow opens, as a call that returns what the dialog
 // returns after OK (nothing after Cancel). The Qt windows implement it;
@@ -56,6 +57,9 @@ public:
     // The firmware upgrade dialog: shows the identities and runs the
     // upgrade when the user presses "Upgrade". True after OK.
     virtual bool RunUpgrade(UpgradeDialog& dialog) = 0;
+    // The addressing dialog: the number of drivers, OK runs the procedure
+    // and stays open after a failure. True after OK (it succeeded).
+    virtual bool RunAddressing(AddressingDialog& dialog) = 0;
 };
 
 }  // namespace ops

@@ -143,6 +143,10 @@ ScriptedPorts& ScriptedPorts::ExpectUpgrade(std::function<bool(UpgradeDialog&)> 
     return Expect({"RunUpgrade", {}, {}, std::move(answer)});
 }
 
+ScriptedPorts& ScriptedPorts::ExpectAddressing(std::function<bool(AddressingDialog&)> answer) {
+    return Expect({"RunAddressing", {}, {}, std::move(answer)});
+}
+
 void ScriptedPorts::Report(const std::string& problem) {
     ProblemSink sink;
     {
@@ -328,6 +332,12 @@ void ScriptedPorts::ShowDriverInformation(DriverInformationDialog& dialog) {
 bool ScriptedPorts::RunUpgrade(UpgradeDialog& dialog) {
     using Play = std::function<bool(UpgradeDialog&)>;
     const Play play = Answer<Play>("RunUpgrade", "RunUpgrade", {});
+    return play && play(dialog);
+}
+
+bool ScriptedPorts::RunAddressing(AddressingDialog& dialog) {
+    using Play = std::function<bool(AddressingDialog&)>;
+    const Play play = Answer<Play>("RunAddressing", "RunAddressing", {});
     return play && play(dialog);
 }
 

@@ -70,6 +70,7 @@ public:
     ScriptedPorts& ExpectStatus(std::function<void(StatusDialog&)> answer);
     ScriptedPorts& ExpectDriverInformation(std::function<void(DriverInformationDialog&)> answer);
     ScriptedPorts& ExpectUpgrade(std::function<bool(UpgradeDialog&)> answer);
+    ScriptedPorts& ExpectAddressing(std::function<bool(AddressingDialog&)> answer);
 
     // Reports every expected step that never came (once) and returns all
     // problems so far.
@@ -106,6 +107,7 @@ public:
     void ShowStatus(StatusDialog& dialog) override;
     void ShowDriverInformation(DriverInformationDialog& dialog) override;
     bool RunUpgrade(UpgradeDialog& dialog) override;
+    bool RunAddressing(AddressingDialog& dialog) override;
 
     // FileChooser
     std::optional<std::filesystem::path> ChooseOpen(const FileRequest& request) override;
