@@ -8,35 +8,11 @@
 #include "config/ConfigStore.h"
 #include "ops/config_editor/ConfigEditorDialog.h"
 #include "ops/ports/Dialogs.h"
+#include "ops/ports/FileFilters.h"
 
 namespace ops {
 
 namespace {
-
-// A filter of the string table ("Configuration files (*.cfg)|*.cfg||") in
-// the file chooser's neutral form.
-FileFilter FilterFromTable(uint32_t id) {
-    const std::string text = app::StringTable::Load(id);
-    const size_t bar = text.find('|');
-    std::string name = text.substr(0, bar);
-    const size_t paren = name.find(" (");
-    if (paren != std::string::npos) {
-        name.resize(paren);
-    }
-    FileFilter filter{name, {}};
-    if (bar != std::string::npos) {
-        const std::string patterns = text.substr(bar + 1, text.find('|', bar + 1) - bar - 1);
-        size_t start = 0;
-        while (start <= patterns.size()) {
-            const size_t end = std::min(patterns.find(';', start), patterns.size());
-            if (end > start) {
-                filter.patterns.push_back(patterns.substr(start, end - start));
-            }
-            start = end + 1;
-        }
-    }
-    return filter;
-}
 
 constexpr const char* kConfigExtension = "cfg";
 
@@ -49,14 +25,12 @@ ConfigurationsPage::ConfigurationsPage(config::ConfigLibrary& library,
 
 FileRequest ConfigurationsPage::SaveRequest() {
     return FileRequest{app::StringTable::Load(app::ids::kSaveConfigTitle),
-                       {FilterFromTable(app::ids::kConfigFileFilter)},
-                       kConfigExtension};
+                       FileFiltersFromId(app::ids::kConfigFileFilter), kConfigExtension};
 }
 
 FileRequest ConfigurationsPage::LoadRequest() {
     return FileRequest{app::StringTable::Load(app::ids::kLoadConfigTitle),
-                       {FilterFromTable(app::ids::kConfigFileFilter)},
-                       kConfigExtension};
+                       FileFiltersFromId(app::ids::kConfigFileFilter), kConfigExtension};
 }
 
 void ConfigurationsPage::Refresh() {

@@ -7,6 +7,7 @@
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
 #include "ops/LuminaireErrors.h"
+#include "ops/configurations/ConfigurationSendFlow.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 
@@ -24,9 +25,14 @@ std::string LuminaireName(lnk::LuminaireRegistry& registry, int index) {
 }
 
 // A written step's result: false on a failed or refused request, and on a
-// luminaire error code, which is reported.
+// luminaire error code; refusals and codes are reported.
 bool Written(lnk::LuminaireRegistry& registry, int index, const lnk::CommandResult& result,
              app::OwnerWindow owner) {
+    if (result.NotLoggedIn()) {
+        registry.Boxes().ShowText(
+            owner, app::FormatMessageId(app::ids::kNotLoggedIn, {LuminaireName(registry, index)}),
+            app::MessageIcon::Error);
+    }
     if (!result.Answered()) {
         return false;
     }
@@ -80,31 +86,15 @@ std::vector<config::ConfigDifference> CompareSnapshots(const ConfigSnapshot& bef
 
 bool RestoreConfigSnapshot(lnk::LuminaireRegistry& registry, int index,
                            const ConfigSnapshot& snapshot, const ConfigSnapshot& current,
-                           app::OwnerWindow owner) {
-    const lnk::CCommunicationLuminaire* lum = registry.At(index);
-    if (lum == nullptr || !registry.ReadFactoryRecord(index, false).Answered()) {
+                           const Ports& ports) {
+    ports.list.ShowProgress(ConfigurationSendFlow::kStepsPerLuminaire);
+    const bool failed =
+        ConfigurationSendFlow::Write(registry, index, snapshot.configuration, ports);
+    ports.list.HideProgress();
+    if (failed) {
         return false;
     }
-    const config::CLuminaireConfig& cfg = snapshot.configuration;
-    if (!cfg.IsCompatible(lum->factory.dlsEnabled, lum->factory.pirEnabled)) {
-        registry.Boxes().ShowText(owner,
-                                  app::FormatMessageId(app::ids::kNotCompatibleWithFactory,
-                                                       {LuminaireName(registry, index)}),
-                                  app::MessageIcon::Error);
-        return false;
-    }
-    if (!Written(registry, index, config::WriteParameters(registry, index, cfg), owner)) {
-        return false;
-    }
-    for (int row = 0; row < config::SchedulerTable::kRows; ++row) {
-        if (!Written(registry, index, config::WriteSchedulerRow(registry, index, cfg, row),
-                     owner)) {
-            return false;
-        }
-    }
-    if (!registry.ReadStatus(index, false, false).Answered()) {
-        return false;
-    }
+    const app::OwnerWindow owner = ports.list.Owner();
     if (snapshot.name != current.name &&
         !Written(registry, index, registry.WriteName(index, snapshot.name, snapshot.nameAttribute),
                  owner)) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBoxService.h"
 #include "config/CLuminaireConfig.h"
 #include "config/ConfigDiff.h"
+#include "ops/ports/Ports.h"
 #include "platform/DateTime.h"
 
 namespace lnk {
@@ -48,13 +48,13 @@ std::vector<config::ConfigDifference> CompareSnapshots(const ConfigSnapshot& bef
                                                        const ConfigSnapshot& after);
 
 // Writes a snapshot back: the configuration with the usual write sequence
-// (factory record, compatibility, `Q`, `X` rows 0..7, status), then the name
-// and description where they differ from `current`. False at the first
-// failure, refusal or non-zero result code; the luminaire's errors are
-// reported as three-line messages through the registry's boxes.
+// under the page's bar (factory record, compatibility, `Q`, `X` rows 0..7,
+// status), then the name and description where they differ from `current`.
+// False at the first failure, refusal or non-zero result code; refusals and
+// the luminaire's error codes are reported as they happen.
 [[nodiscard]] bool RestoreConfigSnapshot(lnk::LuminaireRegistry& registry, int index,
                                          const ConfigSnapshot& snapshot,
-                                         const ConfigSnapshot& current, app::OwnerWindow owner);
+                                         const ConfigSnapshot& current, const Ports& ports);
 
 // The snapshot file's bytes and back. Decode gives nothing for a file that
 // is not a whole snapshot of this format.

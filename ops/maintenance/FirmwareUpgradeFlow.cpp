@@ -1,8 +1,5 @@
 #include "ops/maintenance/FirmwareUpgradeFlow.h"
 
-#include <string>
-#include <string_view>
-
 #include "app/StringIds.h"
 #include "app/StringTable.h"
 #include "firmware/FirmwareMessages.h"
@@ -13,6 +10,7 @@
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
 #include "ops/maintenance/UpgradeDialog.h"
+#include "ops/ports/FileFilters.h"
 
 namespace ops {
 
@@ -36,38 +34,11 @@ private:
     ListHost& list_;
 };
 
-// "Name|pattern;pattern|Name|pattern||" as neutral filters.
-std::vector<FileFilter> FiltersOf(std::string_view table) {
-    std::vector<FileFilter> filters;
-    while (!table.empty()) {
-        const size_t nameEnd = table.find('|');
-        if (nameEnd == std::string_view::npos || nameEnd == 0) {
-            break;
-        }
-        const size_t patternEnd = table.find('|', nameEnd + 1);
-        const std::string_view patterns = table.substr(nameEnd + 1, patternEnd - nameEnd - 1);
-        FileFilter filter{std::string(table.substr(0, nameEnd)), {}};
-        for (size_t at = 0; at <= patterns.size();) {
-            const size_t end = std::min(patterns.find(';', at), patterns.size());
-            if (end > at) {
-                filter.patterns.emplace_back(patterns.substr(at, end - at));
-            }
-            at = end + 1;
-        }
-        filters.push_back(std::move(filter));
-        if (patternEnd == std::string_view::npos) {
-            break;
-        }
-        table.remove_prefix(patternEnd + 1);
-    }
-    return filters;
-}
-
 }  // namespace
 
 FileRequest FirmwareUpgradeFlow::HexFileRequest() {
     return FileRequest{app::StringTable::Load(app::ids::kHexFileTitle),
-                       FiltersOf(app::StringTable::Load(app::ids::kHexFileFilter)), "hex"};
+                       FileFiltersFromId(app::ids::kHexFileFilter), "hex"};
 }
 
 FirmwareUpgradeFlow::Result FirmwareUpgradeFlow::Run(lnk::LuminaireRegistry& registry, int index,

@@ -72,8 +72,7 @@ UpgradeSnapshot::After UpgradeSnapshot::CheckAfter() {
         app::MessageButton::Yes) {
         return After::Kept;
     }
-    const bool written =
-        RestoreConfigSnapshot(registry_, index_, *before_, *now, ports_.list.Owner());
+    const bool written = RestoreConfigSnapshot(registry_, index_, *before_, *now, ports_);
     const auto readBack = written ? ReadConfigSnapshot(registry_, index_) : std::nullopt;
     ports_.list.RefreshLuminaire(index_);
     if (!readBack || !CompareSnapshots(*before_, *readBack).empty()) {

@@ -21,6 +21,8 @@ struct FileRequest {
     std::vector<FileFilter> filters;
     // Added to a typed name without one ("hex", no dot).
     std::string defaultExtension;
+    // The file name the dialog starts with, if any ("Lamp 3 2026-12-12.csv").
+    std::string suggestedName = {};
     bool operator==(const FileRequest&) const = default;
 };
 
