@@ -5,7 +5,6 @@
 #include "app/StringTable.h"
 #include "app/WaitCursor.h"
 #include "link/CCommunicationThread.h"
-#include "platform/Clock.h"
 #include "platform/UiPump.h"
 
 namespace lnk {
@@ -31,6 +30,7 @@ bool CCommunicationLuminaire::StartThread() {
         return false;
     }
     thread_ = std::move(thread);
+    (void)doneEvent_.TryConsume();  // an earlier thread's last signal
     thread_->Resume();
     UiPump::WaitPumping(doneEvent_);  // the thread is ready
     threadRunning_ = true;
@@ -46,12 +46,7 @@ void CCommunicationLuminaire::StopThread() {
         block_.command = kCmdQuit;
     }
     requestEvent_.Set();
-    UiPump::WaitPumping(doneEvent_);
-    while (!thread_->ExitCode()) {
-        platform::SleepRealMs(UiPump::kSliceMs);
-        UiPump::PumpCaller();
-    }
-    thread_->Join();
+    thread_->JoinPumping();
     thread_.reset();
     threadRunning_ = false;
 }
@@ -69,13 +64,22 @@ void CCommunicationLuminaire::Hand(uint8_t command, const Message* request, Canc
     requestEvent_.Set();
 }
 
-bool CCommunicationLuminaire::ConnectLuminaire(CancelSource* cancel) {
-    communicationError = true;
-    if (!threadRunning_) {
+bool CCommunicationLuminaire::HandAndWait(uint8_t command, const Message* request,
+                                          CancelSource* cancel) {
+    if (waiting_.exchange(true)) {
         return false;
     }
-    Hand(kCmdConnect, nullptr, cancel);
+    Hand(command, request, cancel);
     UiPump::WaitPumping(doneEvent_);
+    waiting_ = false;
+    return true;
+}
+
+bool CCommunicationLuminaire::ConnectLuminaire(CancelSource* cancel) {
+    communicationError = true;
+    if (!threadRunning_ || !HandAndWait(kCmdConnect, nullptr, cancel)) {
+        return false;
+    }
     int result = 0;
     bool boot = false;
     {
@@ -94,22 +98,24 @@ void CCommunicationLuminaire::DisconnectLuminaire(CancelSource* cancel) {
     statusValid = false;
     accessState = AccessState::PasswordNeeded;
     communicationError = true;
-    if (!threadRunning_) {
-        return;
+    if (threadRunning_) {
+        (void)HandAndWait(kCmdDisconnect, nullptr, cancel);
     }
-    Hand(kCmdDisconnect, nullptr, cancel);
-    UiPump::WaitPumping(doneEvent_);
 }
 
 bool CCommunicationLuminaire::Request(const Message& request, Message& answer, bool waitCursor,
                                       bool reportErrors) {
+    if (RequestInFlight()) {
+        return false;  // run from inside our own caller's wait: leave it alone
+    }
     communicationError = true;
     if (!threadRunning_) {
         return false;
     }
     app::WaitCursor cursor(waitCursor);
-    Hand(kCmdSyncRequest, &request, nullptr);
-    UiPump::WaitPumping(doneEvent_);
+    if (!HandAndWait(kCmdSyncRequest, &request, nullptr)) {
+        return false;
+    }
     bool result = false;
     {
         CriticalSectionGuard guard(lock_);
@@ -137,9 +143,8 @@ bool CCommunicationLuminaire::RequestAsync(const Message& request, bool markErro
         }
         return false;
     }
-    Hand(kCmdAsyncRequest, &request, nullptr);
-    UiPump::WaitPumping(doneEvent_);  // set as soon as the thread has copied the request
-    return true;
+    // Set as soon as the thread has copied the request.
+    return HandAndWait(kCmdAsyncRequest, &request, nullptr);
 }
 
 bool CCommunicationLuminaire::LastAsyncAnswer(Message& answer) {

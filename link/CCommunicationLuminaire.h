@@ -49,8 +49,14 @@ public:
     // answered, pumping the caller's messages.
     bool Request(const Message& request, Message& answer, bool waitCursor, bool reportErrors);
     // Hands a request over and returns once the thread has taken it; the
-    // answer arrives as a notification to the window.
+    // answer arrives as a notification to the window. Refused (false, with
+    // neither the request block nor the error flag touched) while a command
+    // that its caller waits for is in flight: what a waiting caller's pump
+    // runs must not disturb it.
     bool RequestAsync(const Message& request, bool markError);
+    // A connect, disconnect or synchronous request is handed over and its
+    // caller still waits; the list's poll skips the luminaire meanwhile.
+    bool RequestInFlight() const { return waiting_; }
     // The last asynchronous answer (for the receiver of a notification).
     bool LastAsyncAnswer(Message& answer);
 
@@ -118,6 +124,9 @@ private:
     };
 
     void Hand(uint8_t command, const Message* request, CancelSource* cancel);
+    // Hands a command over and waits for the thread to finish it; false
+    // (nothing handed over) when another waited command is in flight.
+    bool HandAndWait(uint8_t command, const Message* request, CancelSource* cancel);
 
     const std::string address_;
     const std::optional<wcl::CwclBluetoothRadio> radio_;
@@ -135,7 +144,8 @@ private:
     uint8_t versionMinor_ = 0;
 
     std::unique_ptr<CCommunicationThread> thread_;
-    bool threadRunning_ = false;
+    std::atomic<bool> threadRunning_{false};
+    std::atomic<bool> waiting_{false};
 };
 
 }  // namespace lnk

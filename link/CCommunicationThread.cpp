@@ -6,6 +6,7 @@
 #include "link/AnswerSink.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/CancelSource.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "wcl/CwclBluetoothDevice.h"
 
@@ -183,10 +184,15 @@ bool CCommunicationThread::OpenConnection() {
         client_->Disconnect();
     }
     while (client_->GetState() == wcl::ClientState::Connecting) {
-        // Wakes as soon as the connect result is queued.
-        Queue().WaitMessage(kConnectPollMs);
+        // Wakes as soon as the connect result is queued or a command arrives:
+        // a quit or disconnect must not sit out the connect time-out.
+        if (pending_ == kCmdNone) {
+            WaitForWork(kConnectPollMs);
+        } else {
+            Queue().WaitMessage(kConnectPollMs);
+        }
         PumpAll();
-        if (!cancelled && Cancelled()) {
+        if (!cancelled && (pending_ == kCmdQuit || pending_ == kCmdDisconnect || Cancelled())) {
             cancelled = true;
             client_->Disconnect();
         }
@@ -232,7 +238,12 @@ void CCommunicationThread::CloseConnection() {
         if (client_->GetState() != wcl::ClientState::Closing) {
             client_->Disconnect();
         }
+        const int64_t start = platform::SteadyNowMs();
         while (client_->GetState() == wcl::ClientState::Closing) {
+            if (platform::SteadyNowMs() - start >= kCloseLimitMs) {
+                client_->Abort();  // the close event never came; start afresh
+                break;
+            }
             Queue().WaitMessage(TransactionEngine::kSliceMs);
             PumpAll();
         }

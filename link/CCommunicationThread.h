@@ -22,6 +22,8 @@ class CCommunicationThread final : public platform::WorkerThread, private Transa
 public:
     static constexpr const char* kSerialPortService = "00001101-0000-1000-8000-00805F9B34FB";
     static constexpr int64_t kConnectPollMs = 100;
+    // How long a close may wait for the library to report it closed.
+    static constexpr int64_t kCloseLimitMs = 2000;
 
     explicit CCommunicationThread(CCommunicationLuminaire& luminaire);
     ~CCommunicationThread() override;

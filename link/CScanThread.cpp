@@ -79,8 +79,7 @@ int CScanThread::Run() {
 }
 
 bool CScanThread::Cancelled() {
-    CriticalSectionGuard guard(registry_.lock_);
-    return registry_.command_ == LuminaireRegistry::kCancel;
+    return registry_.CancelRequested();
 }
 
 void CScanThread::DisconnectAll(bool clearFound) {

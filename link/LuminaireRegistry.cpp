@@ -53,6 +53,7 @@ bool LuminaireRegistry::StartScanThread(AnswerSink* window) {
         return false;
     }
     scanThread_ = std::move(thread);
+    (void)doneEvent_.TryConsume();  // an earlier thread's last signal
     scanThread_->Resume();
     doneEvent_.Wait();  // ready
     started_ = true;
@@ -71,19 +72,16 @@ void LuminaireRegistry::StopScanThread() {
         *closingFlag_ = true;
     }
     requestEvent_.Set();
-    platform::UiPump::WaitPumping(doneEvent_);
-    while (!scanThread_->ExitCode()) {
-        platform::SleepRealMs(platform::UiPump::kSliceMs);
-        platform::UiPump::PumpCaller();
-    }
-    scanThread_->Join();
+    scanThread_->JoinPumping();
     scanThread_.reset();
     started_ = false;
 }
 
 bool LuminaireRegistry::CancelRequested() {
+    // A quit ends a running scan as a cancel does, so that closing the
+    // program never waits out a connect in progress.
     CriticalSectionGuard guard(lock_);
-    return command_ == kCancel;
+    return command_ == kCancel || command_ == kQuit;
 }
 
 int LuminaireRegistry::FoundCount() const {

@@ -86,6 +86,10 @@ bool TransactionEngine::Receive(uint8_t sequence, Message& answer) {
                 answer = gatherer_.Result().message;
                 return true;
             }
+            // A peer that never stops sending must not hold the window open.
+            if (SteadyNowMs() - start >= kWindowMs) {
+                return false;
+            }
         }
         // Nothing left: wait for more bytes, or for a command that ends the
         // wait. Both waits return as soon as an event is queued.
@@ -109,8 +113,9 @@ bool TransactionEngine::Pause(int64_t ms) {
         } else {
             host_.WaitForWork(kSliceMs);
         }
-        // Bytes that arrive now belong to no exchange; keep the queue moving.
-        while (host_.PumpOnce()) {
+        // Bytes that arrive now belong to no exchange; keep the queue moving,
+        // but no longer than the pause lasts.
+        while (SteadyNowMs() - start < ms && host_.PumpOnce()) {
         }
         if (Interrupts(host_.PendingCommand())) {
             return false;

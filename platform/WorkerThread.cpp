@@ -2,6 +2,9 @@
 
 #include <system_error>
 
+#include "platform/Clock.h"
+#include "platform/UiPump.h"
+
 namespace platform {
 
 WorkerThread::~WorkerThread() {
@@ -40,6 +43,14 @@ void WorkerThread::Join() {
     if (thread_.joinable()) {
         thread_.join();
     }
+}
+
+void WorkerThread::JoinPumping() {
+    while (!ExitCode()) {
+        SleepRealMs(UiPump::kSliceMs);
+        UiPump::PumpCaller();
+    }
+    Join();
 }
 
 void WorkerThread::Main() {

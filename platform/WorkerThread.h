@@ -34,6 +34,11 @@ public:
     // The exit code once Run() has returned; empty while the thread runs.
     std::optional<int> ExitCode() const;
     void Join();
+    // The owner's half of stopping: once the thread has been told to quit,
+    // waits for Run() to return, polling every 10 ms and pumping the
+    // caller's messages between polls, then joins. Waits on no event, so
+    // another thread's wait on the owner's done event keeps its signal.
+    void JoinPumping();
 
     MessageQueue& Queue() { return queue_; }
 

@@ -60,6 +60,19 @@ LinkFaults EmulatedLuminaire::Faults() const {
 void EmulatedLuminaire::SetFaults(const LinkFaults& faults) {
     Lock lock(mutex_);
     faults_ = faults;
+    ++faultsVersion_;
+    answersSinceFaults_ = 0;
+}
+
+uint64_t EmulatedLuminaire::FaultsVersion() const {
+    Lock lock(mutex_);
+    return faultsVersion_;
+}
+
+int EmulatedLuminaire::TakeFloodMs() {
+    Lock lock(mutex_);
+    const int number = answersSinceFaults_++;
+    return faults_.floodMs > 0 && number >= faults_.floodAfter ? faults_.floodMs : 0;
 }
 
 EmulatedLuminaire::Identity EmulatedLuminaire::GetIdentity() const {
@@ -98,6 +111,11 @@ void EmulatedLuminaire::SetSilent(uint8_t command, bool silent) {
     silent_[command] = silent;
 }
 
+void EmulatedLuminaire::DropNextAnswers(uint8_t command, int count) {
+    Lock lock(mutex_);
+    dropNext_[command] = count;
+}
+
 void EmulatedLuminaire::StartBackground(uint8_t command, int64_t durationMs, Reply done) {
     Lock lock(mutex_);
     background_[command] = {platform::Clock::Current().NowMs() + durationMs, std::move(done)};
@@ -110,6 +128,16 @@ std::optional<lnk::Message> EmulatedLuminaire::Handle(const lnk::Message& reques
     if (silent_[command]) {
         return std::nullopt;
     }
+    auto answer = Answer(request);
+    if (answer && dropNext_[command] > 0) {
+        --dropNext_[command];
+        return std::nullopt;
+    }
+    return answer;
+}
+
+std::optional<lnk::Message> EmulatedLuminaire::Answer(const lnk::Message& request) {
+    const uint8_t command = request.Command();
     if (busy_ || busyCount_ > 0) {
         if (busyCount_ > 0) {
             --busyCount_;

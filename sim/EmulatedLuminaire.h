@@ -57,7 +57,13 @@ public:
     int ConnectDelayMs() const;
     void SetConnectDelayMs(int ms);
     LinkFaults Faults() const;
+    // Setting faults starts a new run of them: the links reseed their
+    // generators and count answers afresh.
     void SetFaults(const LinkFaults& faults);
+    uint64_t FaultsVersion() const;
+    // For the link, once per answer it is about to send: how long a flood
+    // replaces it (LinkFaults::floodMs), or 0 to send it.
+    int TakeFloodMs();
 
     // Firmware side.
     Identity GetIdentity() const;
@@ -70,6 +76,9 @@ public:
     void BusyFor(int count);
     // A request for `command` goes unanswered.
     void SetSilent(uint8_t command, bool silent);
+    // The next `count` answers to `command` are lost on the way back (the
+    // request is still carried out), as when the air eats them.
+    void DropNextAnswers(uint8_t command, int count);
     // Starts background work for `command`: 'A' polls for it answer busy
     // until durationMs of the emulator's clock have passed, then `done`.
     void StartBackground(uint8_t command, int64_t durationMs, Reply done);
@@ -94,6 +103,7 @@ public:
     std::recursive_mutex& Mutex() const { return mutex_; }
 
 private:
+    std::optional<lnk::Message> Answer(const lnk::Message& request);
     Reply Identify() const;
     Reply Poll(const lnk::Message& request);
 
@@ -109,6 +119,9 @@ private:
     std::string pin_ = kDefaultPin;
     int connectDelayMs_ = 0;
     LinkFaults faults_;
+    uint64_t faultsVersion_ = 0;
+    int answersSinceFaults_ = 0;
+    std::map<uint8_t, int> dropNext_;
     Identity identity_;
     std::map<uint8_t, Handler> handlers_;
     std::map<uint8_t, Background> background_;

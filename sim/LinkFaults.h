@@ -17,6 +17,13 @@ struct LinkFaults {
     int busyStormLength = 5;
     double disconnect = 0.0;     // the link drops instead of answering
     bool refuseConnect = false;  // connects fail
+    // A never-ending answer: from the answer numbered floodAfter on (counted
+    // from when the faults were set), the link sends a stream of bytes for
+    // floodMs instead of answering: noise, or with floodFrames whole frames
+    // under a sequence number nobody waits for.
+    int floodMs = 0;
+    int floodAfter = 0;
+    bool floodFrames = false;
 };
 
 }  // namespace sim

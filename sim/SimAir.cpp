@@ -1,8 +1,10 @@
 #include "sim/SimAir.h"
 
+#include <chrono>
 #include <random>
 
 #include "link/FrameCodec.h"
+#include "sim/FloodBytes.h"
 #include "wcl/WclResult.h"
 
 namespace sim {
@@ -21,6 +23,7 @@ public:
         std::shared_ptr<EmulatedLuminaire> luminaire;
         lnk::FrameCodec gatherer;
         std::mt19937 rng;
+        uint64_t faultsVersion = 0;
         int busyStormLeft = 0;
     };
 
@@ -77,12 +80,19 @@ private:
     // Runs on the air's thread: the luminaire answers, the link may spoil it.
     static void Answer(SimAir& air, const std::shared_ptr<State>& state, uint8_t sequence,
                        const lnk::Message& request) {
+        const uint64_t version = state->luminaire->FaultsVersion();
         const LinkFaults faults = state->luminaire->Faults();
         std::optional<lnk::Message> answer;
         {
             std::lock_guard lock(state->mutex);
             if (state->phase != Phase::Connected) {
                 return;
+            }
+            if (version != state->faultsVersion) {
+                // New faults: replay them from their own seed.
+                state->faultsVersion = version;
+                state->rng.seed(faults.seed);
+                state->busyStormLeft = 0;
             }
             std::uniform_real_distribution<double> chance(0.0, 1.0);
             if (faults.disconnect > 0 && chance(state->rng) < faults.disconnect) {
@@ -103,6 +113,11 @@ private:
             answer = state->luminaire->Handle(request);
         }
         if (!answer) {
+            return;
+        }
+        if (const int floodMs = state->luminaire->TakeFloodMs(); floodMs > 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(floodMs);
+            Flood(air, state, FloodBlock(faults.floodFrames), end);
             return;
         }
         auto frame = lnk::FrameCodec::Encode(answer->Bytes(), sequence);
@@ -149,6 +164,28 @@ private:
             });
             delayUs += 2000;  // later pieces trail by a couple of milliseconds
         }
+    }
+
+    // Sends blocks each millisecond until `end` or until the link closes.
+    static void Flood(SimAir& air, const std::shared_ptr<State>& state, std::vector<uint8_t> block,
+                      std::chrono::steady_clock::time_point end) {
+        std::shared_ptr<wcl::ConnectionSink> sink;
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->phase != Phase::Connected) {
+                return;
+            }
+            sink = state->sink;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return;
+        }
+        for (int i = 0; i < kFloodBlocksPerMs; ++i) {
+            sink->OnData(block);
+        }
+        air.scheduler_.PostIn(1000, [&air, state, block = std::move(block), end]() mutable {
+            Flood(air, state, std::move(block), end);
+        });
     }
 
     std::shared_ptr<SimAir> air_;
@@ -366,8 +403,8 @@ int SimAir::Connect(const wcl::ConnectParams& params, std::shared_ptr<wcl::Conne
     auto state = std::make_shared<Link::State>();
     state->sink = std::move(sink);
     state->luminaire = luminaire;
-    const LinkFaults faults = luminaire->Faults();
-    state->rng.seed(faults.seed);
+    state->faultsVersion = luminaire->FaultsVersion();
+    state->rng.seed(luminaire->Faults().seed);
     connection = std::make_unique<Link>(shared_from_this(), state);
     LinkOpened(1);
 

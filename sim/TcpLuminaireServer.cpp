@@ -7,7 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+
 #include "link/FrameCodec.h"
+#include "sim/FloodBytes.h"
 
 namespace sim {
 
@@ -95,12 +99,32 @@ void TcpLuminaireServer::Serve(int fd) {
             if (!answer) {
                 continue;
             }
+            if (const int floodMs = luminaire_->TakeFloodMs(); floodMs > 0) {
+                Flood(fd, luminaire_->Faults().floodFrames, floodMs);
+                continue;
+            }
             if (const auto frame = lnk::FrameCodec::Encode(answer->Bytes(), request.sequence)) {
                 (void)!send(fd, frame->data(), frame->size(), MSG_NOSIGNAL);
             }
         }
     }
     close(fd);
+}
+
+void TcpLuminaireServer::Flood(int fd, bool frames, int ms) {
+    const auto block = FloodBlock(frames);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // As fast as the stream takes it, until the time is up or the peer goes.
+    while (!stop_ && std::chrono::steady_clock::now() < end) {
+        pollfd out{fd, POLLOUT, 0};
+        if (poll(&out, 1, 10) <= 0) {
+            continue;  // the peer reads slower: wait, but watch the time
+        }
+        if (send(fd, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+            errno != EAGAIN) {
+            return;
+        }
+    }
 }
 
 }  // namespace sim

@@ -27,6 +27,7 @@ public:
 private:
     void AcceptLoop();
     void Serve(int fd);
+    void Flood(int fd, bool frames, int ms);
 
     std::shared_ptr<EmulatedLuminaire> luminaire_;
     int listenFd_ = -1;

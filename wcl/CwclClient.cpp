@@ -7,8 +7,12 @@ namespace wcl {
 
 class CwclClient::Sink final : public ConnectionSink {
 public:
-    Sink(std::shared_ptr<EventPort> port, CwclClient* owner, uint64_t generation)
-        : port_(std::move(port)), owner_(owner), generation_(generation) {}
+    Sink(std::shared_ptr<EventPort> port, std::shared_ptr<Backlog> backlog, CwclClient* owner,
+         uint64_t generation)
+        : port_(std::move(port)),
+          backlog_(std::move(backlog)),
+          owner_(owner),
+          generation_(generation) {}
 
     void OnConnectResult(int result) override {
         port_->Post([o = owner_, g = generation_, result] {
@@ -18,7 +22,13 @@ public:
         });
     }
     void OnData(std::vector<uint8_t> bytes) override {
-        port_->Post([o = owner_, g = generation_, bytes = std::move(bytes)] {
+        if (backlog_->queued.fetch_add(1) >= kMaxQueuedBlocks) {
+            backlog_->queued.fetch_sub(1);
+            backlog_->dropped.fetch_add(1);
+            return;
+        }
+        port_->Post([o = owner_, g = generation_, b = backlog_, bytes = std::move(bytes)] {
+            b->queued.fetch_sub(1);
             if (o->generation_ == g && o->state_ == ClientState::Connected && o->OnData) {
                 o->OnData(bytes.data(), bytes.size());
             }
@@ -34,6 +44,7 @@ public:
 
 private:
     std::shared_ptr<EventPort> port_;
+    std::shared_ptr<Backlog> backlog_;
     CwclClient* owner_;
     uint64_t generation_;
 };
@@ -69,8 +80,8 @@ int CwclClient::Connect() {
     p.timeoutMs = connectTimeoutMs_;
     ++generation_;
     state_ = ClientState::Connecting;
-    const int result =
-        backend->Connect(p, std::make_shared<Sink>(port_, this, generation_), connection_);
+    const int result = backend->Connect(
+        p, std::make_shared<Sink>(port_, backlog_, this, generation_), connection_);
     if (result != WCL_E_SUCCESS) {
         connection_.reset();
         state_ = ClientState::Closed;
@@ -97,7 +108,24 @@ int CwclClient::Write(std::span<const uint8_t> bytes) {
     return connection_->Write(bytes);
 }
 
+void CwclClient::Abort() {
+    ++generation_;
+    connection_.reset();
+    state_ = ClientState::Closed;
+}
+
+uint64_t CwclClient::DroppedBlocks() const {
+    return backlog_->dropped.load();
+}
+
 void CwclClient::HandleConnectResult(int result) {
+    if (state_ == ClientState::Closing && result != WCL_E_SUCCESS) {
+        // Cancelled while the connect failed: no disconnect event follows a
+        // link that never came up, so the failure completes the close.
+        connection_.reset();
+        state_ = ClientState::Closed;
+        return;
+    }
     if (state_ != ClientState::Connecting) {
         return;  // cancelled meanwhile; the disconnect event closes it
     }

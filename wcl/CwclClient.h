@@ -59,6 +59,15 @@ public:
     int Disconnect();
     ClientState GetState() const { return state_.load(); }
     int Write(std::span<const uint8_t> bytes);
+    // Gives up on a connection whose close never completes: the connection
+    // is dropped, its late events are ignored, and the state is Closed.
+    void Abort();
+
+    // Received blocks a connection may have waiting in the owner's queue.
+    // A peer that sends faster than the owner reads loses what is beyond,
+    // counted here, instead of growing the queue without end.
+    static constexpr int kMaxQueuedBlocks = 64;
+    uint64_t DroppedBlocks() const;
 
     std::function<void(int result)> OnConnect;
     std::function<void(int reason)> OnDisconnect;
@@ -66,10 +75,15 @@ public:
 
 private:
     class Sink;
+    struct Backlog {
+        std::atomic<int> queued{0};
+        std::atomic<uint64_t> dropped{0};
+    };
     void HandleConnectResult(int result);
     void HandleDisconnected();
 
     std::shared_ptr<EventPort> port_;
+    std::shared_ptr<Backlog> backlog_ = std::make_shared<Backlog>();
     CwclBluetoothClientParams params_;
     int connectTimeoutMs_ = 15000;
     std::atomic<ClientState> state_{ClientState::Closed};
