@@ -57,27 +57,27 @@ int Reject(sd_bus_error* error) {
     return sd_bus_error_set(error, kRejected, "No pairing is expected");
 }
 
-const sd_bus_vtable* Vtable(sd_bus_message_handler_t pin, sd_bus_message_handler_t passkey,
-                            sd_bus_message_handler_t confirm, sd_bus_message_handler_t notice,
-                            sd_bus_message_handler_t authorize) {
-    // BlueZ runs without CAP_SYS_ADMIN, so the methods must be open to
-    // unprivileged callers; FromBluez() checks who calls instead.
-    static const sd_bus_vtable table[] = {
-        SD_BUS_VTABLE_START(0),
-        SD_BUS_METHOD("Release", "", "", notice, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("RequestPinCode", "o", "s", pin, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("DisplayPinCode", "os", "", notice, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("RequestPasskey", "o", "u", passkey, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("DisplayPasskey", "ouq", "", notice, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("RequestConfirmation", "ou", "", confirm, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("RequestAuthorization", "o", "", authorize, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("AuthorizeService", "os", "", authorize, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_METHOD("Cancel", "", "", notice, SD_BUS_VTABLE_UNPRIVILEGED),
-        SD_BUS_VTABLE_END};
-    return table;
-}
-
 }  // namespace
+
+// BlueZ runs without CAP_SYS_ADMIN, so the methods must be open to
+// unprivileged callers; FromBluez() checks who calls instead.
+const sd_bus_vtable BluezAgent::kVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("Release", "", "", &BluezAgent::OnNotice, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("RequestPinCode", "o", "s", &BluezAgent::OnRequestPinCode,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("DisplayPinCode", "os", "", &BluezAgent::OnNotice, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("RequestPasskey", "o", "u", &BluezAgent::OnRequestPasskey,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("DisplayPasskey", "ouq", "", &BluezAgent::OnNotice, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("RequestConfirmation", "ou", "", &BluezAgent::OnRequestConfirmation,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("RequestAuthorization", "o", "", &BluezAgent::OnAuthorization,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("AuthorizeService", "os", "", &BluezAgent::OnAuthorization,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("Cancel", "", "", &BluezAgent::OnNotice, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END};
 
 BluezAgent::~BluezAgent() {
     sd_bus_slot_unref(slot_);
@@ -85,11 +85,7 @@ BluezAgent::~BluezAgent() {
 
 int BluezAgent::Register(sd_bus* bus, std::shared_ptr<PairingSink> sink, sd_bus_error* error) {
     if (slot_ == nullptr) {
-        const int r =
-            sd_bus_add_object_vtable(bus, &slot_, kPath, kAgentInterface,
-                                     Vtable(&OnRequestPinCode, &OnRequestPasskey,
-                                            &OnRequestConfirmation, &OnNotice, &OnAuthorization),
-                                     this);
+        const int r = sd_bus_add_object_vtable(bus, &slot_, kPath, kAgentInterface, kVtable, this);
         if (r < 0) {
             return r;
         }

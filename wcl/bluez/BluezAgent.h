@@ -34,6 +34,7 @@ public:
     void Unregister(sd_bus* bus);
 
 private:
+    static const sd_bus_vtable kVtable[];
     static int OnRequestPinCode(sd_bus_message* m, void* self, sd_bus_error* error);
     static int OnRequestPasskey(sd_bus_message* m, void* self, sd_bus_error* error);
     static int OnRequestConfirmation(sd_bus_message* m, void* self, sd_bus_error* error);

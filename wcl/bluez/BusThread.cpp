@@ -185,7 +185,8 @@ void BusThread::Loop() {
             break;
         }
         if (poll(fds, fds[1].fd >= 0 ? 2 : 1, PollTimeoutMs()) < 0 && errno != EINTR) {
-            break;
+            // Keep serving: a caller in Call() waits for this thread.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         char drain[64];
         while (read(wake_[0], drain, sizeof drain) > 0) {
