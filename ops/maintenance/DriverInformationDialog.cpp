@@ -33,12 +33,6 @@ std::vector<std::string> DriverInformationDialog::ParameterNames() {
     return names;
 }
 
-void DriverInformationDialog::ShowNotLoggedIn() const {
-    const lnk::CCommunicationLuminaire* lum = registry_.At(index_);
-    ports_.ErrorText(
-        app::FormatMessageId(ids::kNotLoggedIn, {lum != nullptr ? lum->Name() : std::string()}));
-}
-
 std::string DriverInformationDialog::Get(uint8_t driver, int parameter) {
     if (!ValidParameter(parameter) || driver < 1 || driver > driverCount_) {
         return {};  // nothing the dialog offers
@@ -47,11 +41,7 @@ std::string DriverInformationDialog::Get(uint8_t driver, int parameter) {
     uint32_t value = 0;
     const lnk::CommandResult result =
         dali::ReadDriverParameter(registry_, index_, driver, entry, value, {true, true});
-    if (result.NotLoggedIn()) {
-        ShowNotLoggedIn();
-        return {};
-    }
-    if (!result.Answered()) {
+    if (!UsableRead(result, registry_, index_, ports_)) {
         return {};
     }
     if (result.code != 0) {
@@ -77,11 +67,7 @@ std::vector<DriverParameterRow> DriverInformationDialog::ReadTable(uint8_t drive
         uint32_t value = 0;
         const lnk::CommandResult result =
             dali::ReadDriverParameter(registry_, index_, driver, entry, value, {false, true});
-        if (result.NotLoggedIn()) {
-            ShowNotLoggedIn();
-            break;
-        }
-        if (!result.Answered()) {
+        if (!UsableRead(result, registry_, index_, ports_)) {
             break;
         }
         rows.push_back({std::string(entry.Name()),

@@ -53,8 +53,6 @@ public:
     static std::string ClipboardText(const std::vector<DriverParameterRow>& rows);
 
 private:
-    void ShowNotLoggedIn() const;
-
     lnk::LuminaireRegistry& registry_;
     const int index_;
     const uint8_t driverCount_;

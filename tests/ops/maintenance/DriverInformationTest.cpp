@@ -46,6 +46,16 @@ TEST_F(DriverInformationTest, GetShowsNameAndValueOrTellsWhyNot) {
                         MessageIcon::Error);
         EXPECT_EQ(dialog.Get(1, zeroToTen), "");
 
+        // An answer too short for its layout is told, not passed over.
+        const auto real = emu->GetHandler('a');
+        emu->SetHandler('a', [](const lnk::Message&) {
+            return sim::EmulatedLuminaire::Reply{0, {0, 0}};
+        });
+        ports.ExpectBox(app::FormatMessageId(app::ids::kCommunicationError, {"Lamp 1"}),
+                        MessageIcon::Error);
+        EXPECT_EQ(dialog.Get(2, temperature), "");
+        emu->SetHandler('a', real);
+
         emu->SetLoginLevel(0);
         ports.ExpectBox(app::FormatMessageId(app::ids::kNotLoggedIn, {"Lamp 1"}),
                         MessageIcon::Error);
