@@ -13,6 +13,8 @@ public:
     virtual ~ListHost() = default;
     // The window that owns the flow's message boxes.
     virtual app::OwnerWindow Owner() const = 0;
+    // The number of rows the list shows.
+    virtual int RowCount() const = 0;
     // Rebuilds the row of the luminaire at this registry index, if it has one.
     virtual void RefreshLuminaire(int index) = 0;
     // Asks the main window to re-evaluate its buttons and menu commands.

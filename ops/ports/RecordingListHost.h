@@ -10,6 +10,7 @@ namespace ops {
 class RecordingListHost final : public ListHost {
 public:
     app::OwnerWindow Owner() const override { return this; }
+    int RowCount() const override { return rows; }
     void RefreshLuminaire(int index) override { refreshed.push_back(index); }
     void UpdateControls() override { ++controlUpdates; }
     void SetIdle(bool value) override {
@@ -26,10 +27,14 @@ public:
     }
     void StepProgress() override { ++progressSteps; }
     void HideProgress() override { progressShown = false; }
-    void ClearRows() override { ++clears; }
+    void ClearRows() override {
+        ++clears;
+        rows = 0;
+    }
     void RebuildRows() override { ++rebuilds; }
     void DeselectAll() override { ++deselectAlls; }
 
+    int rows = 0;
     std::vector<int> refreshed;
     int controlUpdates = 0;
     bool idle = true;

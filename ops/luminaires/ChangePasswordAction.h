@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ops/luminaires/ActionContext.h"
+#include "ops/ports/DialogInputs.h"
+
+namespace ops {
+
+// "Change password" (menu): the dialog's old and new password, `W` on every
+// selected luminaire, then one summary.
+class ChangePasswordAction {
+public:
+    static constexpr Gate kGate{2, 0};
+
+    static ActionResult Run(ActionContext& action);
+    static ActionResult Apply(ActionContext& action, const ChangePasswordInput& input);
+};
+
+}  // namespace ops

@@ -1,0 +1,60 @@
+#include "ops/luminaires/RescanAction.h"
+
+#include <string>
+
+#include "app/StringIds.h"
+#include "app/WaitCursor.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
+
+namespace ops {
+
+namespace {
+// The rescan window's bar runs 0..100 and starts again when full.
+constexpr int kScanWindowRange = 100;
+}  // namespace
+
+bool RescanAction::Run(lnk::LuminaireRegistry& registry, const Ports& ports) {
+    if (ports.list.RowCount() > 0 && !ports.Ask(app::ids::kRescanQuestion)) {
+        return false;
+    }
+    for (int i = 0; i < registry.Count(); ++i) {
+        lnk::CCommunicationLuminaire* lum = registry.At(i);
+        if (lum->selected) {
+            lum->selected = false;
+            (void)registry.SelectionSignal(i, false, false);
+        }
+    }
+    ports.list.ClearRows();
+    ports.list.UpdateControls();
+    ports.list.SetBusy(true);
+
+    const auto window = ports.progress.Make(ProgressWindowKind::Scan);
+    window->SetRange(kScanWindowRange);
+    if (!registry.Rescan(*window)) {
+        ports.list.UpdateControls();
+        return false;
+    }
+    LoadConnected(registry);
+    ports.list.RebuildRows();
+    ports.list.UpdateControls();
+    ports.list.SetBusy(false);
+    return true;
+}
+
+void RescanAction::LoadConnected(lnk::LuminaireRegistry& registry) {
+    app::WaitCursor cursor;
+    for (int i = 0; i < registry.Count(); ++i) {
+        lnk::CCommunicationLuminaire* lum = registry.At(i);
+        if (!lum->connectedInScan || !registry.ReadStatus(i, false, false).Answered()) {
+            continue;
+        }
+        std::string name;
+        uint8_t attribute = 0;
+        if (registry.ReadName(i, name, attribute, false, false).Answered()) {
+            lum->SetName(name);
+        }
+    }
+}
+
+}  // namespace ops

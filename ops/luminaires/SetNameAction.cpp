@@ -1,0 +1,104 @@
+#include "ops/luminaires/SetNameAction.h"
+
+#include <string>
+
+#include "app/StringIds.h"
+#include "app/WaitCursor.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
+
+namespace ops {
+
+namespace {
+
+// The single luminaire's texts for the dialog, or nothing when the flow
+// stops (already reported, row refreshed).
+struct Current {
+    NameInput texts;
+    uint8_t attribute = 0;
+};
+
+std::optional<Current> ReadCurrent(ActionContext& action, int index) {
+    app::WaitCursor cursor;
+    Current current;
+    const lnk::CommandResult description =
+        action.registry.ReadDescription(index, current.texts.description, true, true);
+    if (description.NotLoggedIn()) {
+        action.ShowNotLoggedIn(index);
+    }
+    if (!description.Answered() ||
+        !action.registry.ReadName(index, current.texts.name, current.attribute, true, true)
+             .Answered()) {
+        action.ports.list.RefreshLuminaire(index);
+        return std::nullopt;
+    }
+    return current;
+}
+
+}  // namespace
+
+ActionResult SetNameAction::Run(ActionContext& action) {
+    if (!action.RequireAny() || !action.PassGate(kGate)) {
+        return {};
+    }
+    const bool single = action.selection.size() == 1;
+    Current current;
+    if (single) {
+        const auto read = ReadCurrent(action, action.selection.front());
+        if (!read) {
+            return {};
+        }
+        current = *read;
+    }
+    const auto input = action.ports.dialogs.AskName(action.Level(), current.texts);
+    if (!input) {
+        if (single) {
+            action.ports.list.RefreshLuminaire(action.selection.front());
+        }
+        return {};
+    }
+    return Apply(action, *input, single ? std::optional<uint8_t>(current.attribute) : std::nullopt);
+}
+
+ActionResult SetNameAction::Apply(ActionContext& action, const NameInput& input,
+                                  std::optional<uint8_t> attribute) {
+    ActionResult result{true, {}};
+    {
+        WalkScope walk(action.ports.list);
+        for (const int index : action.selection) {
+            uint8_t own = attribute.value_or(0);
+            if (!attribute) {
+                std::string ignored;
+                (void)action.registry.ReadName(index, ignored, own, false, false);
+            }
+            bool ok = false;
+            const lnk::CommandResult name = action.registry.WriteName(index, input.name, own);
+            if (name.NotLoggedIn()) {
+                action.ShowNotLoggedIn(index);
+            } else if (name.Answered() && name.code != 0) {
+                action.ReportCode(index, name.code);
+            } else if (name.Succeeded()) {
+                action.registry.At(index)->SetName(input.name);
+                const lnk::CommandResult text =
+                    action.registry.WriteDescription(index, input.description);
+                if (text.Answered() && text.code != 0) {
+                    action.ReportCode(index, text.code);
+                }
+                // A refusal of `T` for a missing login is not looked at.
+                ok = !text.Failed() && text.code == 0;
+            }
+            if (!ok) {
+                result.failed.push_back(index);
+            }
+            action.ports.list.RefreshLuminaire(index);
+        }
+    }
+    if (result.failed.empty()) {
+        action.ports.Information(app::ids::kSetNameSuccessful);
+    } else {
+        action.ports.Error(app::ids::kSetNameErrors);
+    }
+    return result;
+}
+
+}  // namespace ops
