@@ -100,13 +100,16 @@ void LuminaireListModel::SortByColumn(int column) {
     view_.RowsReset();
 }
 
-void LuminaireListModel::Sort() {
-    const int magnitude = std::abs(sortKey_);
+bool LuminaireListModel::SortsBefore(const RowTexts& a, const RowTexts& b, int sortKey) {
+    const int magnitude = std::abs(sortKey);
     const int column = magnitude >= 1 && magnitude <= RowTexts::kColumns ? magnitude - 1 : 0;
-    const bool descending = sortKey_ < 0;
+    return sortKey < 0 ? LessNoCase(b.At(column), a.At(column))
+                       : LessNoCase(a.At(column), b.At(column));
+}
+
+void LuminaireListModel::Sort() {
     std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
-        return descending ? LessNoCase(b.texts.At(column), a.texts.At(column))
-                          : LessNoCase(a.texts.At(column), b.texts.At(column));
+        return SortsBefore(a.texts, b.texts, sortKey_);
     });
 }
 

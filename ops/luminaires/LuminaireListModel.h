@@ -61,6 +61,9 @@ public:
     // column in the other direction. Texts compare case-insensitively, so
     // "10" sorts before "9".
     void SortByColumn(int column);
+    // The order of two rows under a sort key (a key outside 1..5 sorts by
+    // the first column).
+    static bool SortsBefore(const RowTexts& a, const RowTexts& b, int sortKey);
 
     // --- Selection (toggle mode) ------------------------------------------
     void ToggleRow(int row);
