@@ -69,7 +69,7 @@ public:
     void ToggleRow(int row);
     void SetRowSelected(int row, bool selected);
     void SelectAll();
-    void DeselectAll();
+    void DeselectAll() override;
     // Registry indices of the selected rows, top row first.
     std::vector<int> Selection() const;
     SelectionQuery Query() const;
