@@ -27,6 +27,7 @@ public:  // case tables arrange the street through a reference
     void SetUp() override {
         AirTest::SetUp();
         clockGuard = std::make_unique<platform::ScopedClock>(clock);
+        list = ops::RecordingListHost();
     }
     void TearDown() override {
         registry.reset();
