@@ -42,6 +42,16 @@ void EmulatedLuminaire::SetPin(const std::string& pin) {
     pin_ = pin;
 }
 
+uint32_t EmulatedLuminaire::Passkey() const {
+    Lock lock(mutex_);
+    return passkey_;
+}
+
+void EmulatedLuminaire::SetPasskey(uint32_t passkey) {
+    Lock lock(mutex_);
+    passkey_ = passkey;
+}
+
 int EmulatedLuminaire::ConnectDelayMs() const {
     Lock lock(mutex_);
     return connectDelayMs_;

@@ -54,6 +54,11 @@ public:
     // Empty: no PIN needed.
     std::string Pin() const;
     void SetPin(const std::string& pin);
+    // Non-zero: pairing asks to confirm this passkey (an authentication
+    // request) instead of asking for the PIN; it succeeds only when the
+    // program accepts and hands the same passkey back.
+    uint32_t Passkey() const;
+    void SetPasskey(uint32_t passkey);
     int ConnectDelayMs() const;
     void SetConnectDelayMs(int ms);
     LinkFaults Faults() const;
@@ -117,6 +122,7 @@ private:
     std::string name_;
     uint32_t classOfDevice_ = kDefaultClass;
     std::string pin_ = kDefaultPin;
+    uint32_t passkey_ = 0;
     int connectDelayMs_ = 0;
     LinkFaults faults_;
     uint64_t faultsVersion_ = 0;

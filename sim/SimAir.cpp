@@ -435,7 +435,8 @@ int SimAir::Connect(const wcl::ConnectParams& params, std::shared_ptr<wcl::Conne
             return;
         }
         const std::string pin = state->luminaire->Pin();
-        if (pin.empty() || paired || IsPaired(address)) {
+        const uint32_t passkey = state->luminaire->Passkey();
+        if ((pin.empty() && passkey == 0) || paired || IsPaired(address)) {
             finish(WCL_E_SUCCESS);
             return;
         }
@@ -446,6 +447,25 @@ int SimAir::Connect(const wcl::ConnectParams& params, std::shared_ptr<wcl::Conne
         }
         // The answer comes on the authenticator's thread, maybe after the air is gone.
         std::weak_ptr<SimAir> weak = weak_from_this();
+        if (passkey != 0) {
+            authenticator->OnAuthenticationRequest(
+                address, passkey, [weak, finish, passkey, address](bool accept, uint32_t echoed) {
+                    const auto air = weak.lock();
+                    if (!air) {
+                        return;
+                    }
+                    air->scheduler_.Post(
+                        [air = air.get(), finish, accept, echoed, passkey, address] {
+                            if (accept && echoed == passkey) {
+                                air->SetPaired(address, true);
+                                finish(WCL_E_SUCCESS);
+                            } else {
+                                finish(wcl::WCL_E_AUTHENTICATION_FAILED);
+                            }
+                        });
+                });
+            return;
+        }
         authenticator->OnPinRequest(address, [weak, finish, pin, address](std::string answer) {
             const auto air = weak.lock();
             if (!air) {

@@ -194,16 +194,21 @@ TEST_F(CommunicationLuminaire, DisconnectDuringAnswerWaitEndsTheExchange) {
 }
 
 TEST_F(CommunicationLuminaire, StopDuringAnswerWaitQuitsAndUnpairs) {
-    auto& emu = air->AddLuminaire("00:00:00:00:00:11", "Lamp");
+    // Paired by a real scan (the PIN answered by the scan thread).
+    air->AddLuminaire("00:00:00:00:00:11", "Lamp");
+    auto registry = testing_link::ScannedRegistry(boxes, sink, 1);
+    CCommunicationLuminaire* lum = registry->At(0);
+    ASSERT_TRUE(lum->connectedInScan);
+    ASSERT_TRUE(air->IsPaired("00:00:00:00:00:11"));
+    auto& emu = *air->Find("00:00:00:00:00:11");
     emu.SetSilent('K', true);
-    // Pair it as a scan would have.
-    air->Find("00:00:00:00:00:11")->SetPin("");
-    auto lum = Connected("00:00:00:00:00:11");
+    emu.ClearRequests();
     ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), true));
     lum->StopThread();
     EXPECT_FALSE(lum->ThreadRunning());
     EXPECT_EQ(air->OpenConnections(), 0);
-    EXPECT_EQ(emu.Requests().size(), 2u);
+    EXPECT_FALSE(air->IsPaired("00:00:00:00:00:11"));
+    EXPECT_EQ(emu.Requests().size(), 1u);  // one attempt of 'K', ended by the quit
 }
 
 TEST_F(CommunicationLuminaire, PeerDropThenReconnect) {
@@ -222,11 +227,35 @@ TEST_F(CommunicationLuminaire, PeerDropThenReconnect) {
     EXPECT_TRUE(lum->Request(Message::Request('v'), answer, false, false));
 }
 
+namespace {
+
+// The status answer to request number `token`: 143 bytes that differ from
+// one request to the next and need stuffing, so a stale, shifted or
+// corrupted answer can't pass for the right one.
+std::vector<uint8_t> TokenAnswer(uint8_t token) {
+    std::vector<uint8_t> data(143);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>(token * 7 + i * (i % 3 == 0 ? 0x10 : 1));
+    }
+    data[0] = token;
+    return data;
+}
+
+void AnswerTokens(EmulatedLuminaire& emu) {
+    emu.SetHandler('e', [](const Message& request) {
+        const auto data = request.Data();
+        return EmulatedLuminaire::Reply{0, TokenAnswer(data.empty() ? 0 : data[0])};
+    });
+}
+
+}  // namespace
+
 TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
     struct Case {
         const char* name;
         sim::LinkFaults faults;
         bool allSucceed;
+        int64_t boundMs;  // the longest one request may take
     };
     auto with = [](auto set) {
         sim::LinkFaults f;
@@ -234,18 +263,27 @@ TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
         set(f);
         return f;
     };
+    // A transaction that keeps meeting busy answers ends within about 11 s;
+    // one whose exchange fails, within three 150 ms windows.
+    constexpr int64_t kBusyBound = 12000;
+    constexpr int64_t kExchangeBound = 2000;
     const std::vector<Case> cases = {
-        {"split answers", with([](auto& f) { f.splitAnswer = 1.0; }), true},
-        {"noise before STX", with([](auto& f) { f.noiseBeforeStx = 1.0; }), true},
-        {"latency", with([](auto& f) { f.latencyMs = 40; }), true},
+        {"no faults", with([](auto&) {}), true, kExchangeBound},
+        {"split answers", with([](auto& f) { f.splitAnswer = 1.0; }), true, kExchangeBound},
+        {"noise before STX", with([](auto& f) { f.noiseBeforeStx = 1.0; }), true, kExchangeBound},
+        {"latency", with([](auto& f) { f.latencyMs = 40; }), true, kExchangeBound},
         {"busy storms", with([](auto& f) {
              f.busyStorm = 0.5;
              f.busyStormLength = 3;
          }),
-         true},
-        {"some answers lost", with([](auto& f) { f.dropAnswer = 0.3; }), false},
-        {"some bytes corrupted", with([](auto& f) { f.corruptByte = 0.3; }), false},
-        {"every answer lost", with([](auto& f) { f.dropAnswer = 1.0; }), false},
+         true, kBusyBound},
+        {"10 % of answers lost", with([](auto& f) { f.dropAnswer = 0.1; }), false, kExchangeBound},
+        {"30 % of answers lost", with([](auto& f) { f.dropAnswer = 0.3; }), false, kExchangeBound},
+        {"some bytes corrupted", with([](auto& f) { f.corruptByte = 0.3; }), false, kExchangeBound},
+        {"every answer lost", with([](auto& f) { f.dropAnswer = 1.0; }), false, kExchangeBound},
+        {"disconnect mid-exchange", with([](auto& f) { f.disconnect = 0.3; }), false,
+         kExchangeBound},
+        {"never-ending answer", with([](auto& f) { f.floodMs = 2000; }), false, kExchangeBound},
         {"mixed", with([](auto& f) {
              f.dropAnswer = 0.1;
              f.corruptByte = 0.1;
@@ -254,27 +292,25 @@ TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
              f.busyStorm = 0.1;
              f.latencyMs = 5;
          }),
-         false},
+         false, kBusyBound},
     };
     int n = 0;
     for (const auto& c : cases) {
         const std::string address = "00:00:00:00:02:" + std::to_string(10 + n++);
         auto& emu = AddOpenLuminaire(address);
-        emu.SetHandler('e', [](const Message&) {
-            return EmulatedLuminaire::Reply{0, std::vector<uint8_t>(143, 0x10)};
-        });
+        AnswerTokens(emu);
         auto lum = Connected(address);
         emu.SetFaults(c.faults);
         int ok = 0;
-        for (int i = 0; i < 10; ++i) {
+        for (uint8_t token = 1; token <= 10; ++token) {
             Message answer;
             const int64_t start = platform::SteadyNowMs();
-            if (lum->Request(Message::Request('e'), answer, false, false)) {
+            if (lum->Request(Message::Request('e', {token}), answer, false, false)) {
                 ++ok;
-                EXPECT_EQ(answer.Data().size(), 143u) << c.name;
+                // No wrong data is ever accepted.
+                EXPECT_EQ(answer, Message::Answer('e', 0, TokenAnswer(token))) << c.name;
             }
-            // A transaction ends within the engine's bound (about 11 s).
-            EXPECT_LT(platform::SteadyNowMs() - start, 12000) << c.name;
+            EXPECT_LT(platform::SteadyNowMs() - start, c.boundMs) << c.name;
         }
         if (c.allSucceed) {
             EXPECT_EQ(ok, 10) << c.name;
@@ -283,7 +319,36 @@ TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
             EXPECT_EQ(ok, 0) << c.name;
         }
         emu.SetFaults({});
+        if (!lum->ConnectLuminaire(nullptr)) {  // after a drop, connect again
+            ADD_FAILURE() << c.name << ": no connect after the faults";
+            continue;
+        }
         Message answer;
-        EXPECT_TRUE(lum->Request(Message::Request('v'), answer, false, false)) << c.name;
+        EXPECT_TRUE(lum->Request(Message::Request('e', {99}), answer, false, false)) << c.name;
+        EXPECT_EQ(answer, Message::Answer('e', 0, TokenAnswer(99))) << c.name;
     }
+}
+
+// The faults' seed decides a run: set after connecting, the same seed
+// replays the same losses and another seed gives others.
+TEST_F(CommunicationLuminaire, FaultSeedDecidesTheRun) {
+    auto attempts = [&](uint32_t seed, const std::string& address) {
+        auto& emu = AddOpenLuminaire(address);
+        AnswerTokens(emu);
+        auto lum = Connected(address);
+        sim::LinkFaults faults;
+        faults.seed = seed;
+        faults.dropAnswer = 0.4;
+        emu.SetFaults(faults);
+        emu.ClearRequests();
+        std::vector<bool> results;
+        for (uint8_t token = 1; token <= 12; ++token) {
+            Message answer;
+            results.push_back(lum->Request(Message::Request('e', {token}), answer, false, false));
+        }
+        return std::make_pair(results, emu.Requests().size());
+    };
+    const auto first = attempts(7, "00:00:00:00:02:90");
+    EXPECT_EQ(attempts(7, "00:00:00:00:02:91"), first);
+    EXPECT_NE(attempts(8, "00:00:00:00:02:92"), first);
 }

@@ -1,4 +1,5 @@
 #include <set>
+#include <string>
 
 #include "LinkFixture.h"
 #include "app/StringIds.h"
@@ -51,8 +52,8 @@ TEST(ScanFilter, ClassOfDevice) {
 }
 
 TEST_F(Registry, ScanRegistersLuminairesPairsAndConnects) {
-    air->AddLuminaire(Address(0), "Lamp A");
-    air->AddLuminaire(Address(1), "Lamp B");
+    air->AddLuminaire(Address(0), "Lamp A").SetConnectDelayMs(200);
+    air->AddLuminaire(Address(1), "Lamp B").SetConnectDelayMs(200);
     air->AddDevice("00:00:00:00:09:99", "Phone", 0x5A020C);
     auto& reg = Start();
     ScriptedProgress progress;
@@ -60,6 +61,14 @@ TEST_F(Registry, ScanRegistersLuminairesPairsAndConnects) {
     EXPECT_TRUE(progress.Closed());
     ASSERT_EQ(reg.Count(), 2);
     EXPECT_EQ(reg.FoundCount(), 2);
+    // The count text follows the connects as "%d". Each connect takes far
+    // longer than a pass, so every count but the last is seen; the last
+    // comes as the scan ends and may not be.
+    const auto counts = progress.Texts(app::ProgressText::Count);
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_EQ(counts[0], "0");
+    EXPECT_EQ(counts[1], "1");
+    EXPECT_LE(counts.size(), 3u);
     std::set<std::string> names;
     for (int i = 0; i < reg.Count(); ++i) {
         CCommunicationLuminaire* lum = reg.At(i);
@@ -80,6 +89,18 @@ TEST_F(Registry, ScanRegistersLuminairesPairsAndConnects) {
     EXPECT_FALSE(air->IsPaired(Address(0)));  // pairing removed when the thread quit
     EXPECT_FALSE(air->IsPaired(Address(1)));
     EXPECT_EQ(air->OpenConnections(), 0);
+}
+
+// A luminaire that pairs by passkey confirmation: the scan thread accepts
+// and hands the offered passkey back unchanged.
+TEST_F(Registry, PasskeyRequestIsAcceptedAndEchoed) {
+    air->AddLuminaire(Address(0), "Lamp A").SetPasskey(482913);
+    auto& reg = Start();
+    ScriptedProgress progress;
+    EXPECT_TRUE(reg.Scan(progress));
+    ASSERT_EQ(reg.Count(), 1);
+    EXPECT_TRUE(reg.At(0)->connectedInScan);
+    EXPECT_TRUE(air->IsPaired(Address(0)));
 }
 
 TEST_F(Registry, WrongPinLeavesLuminaireUnconnected) {

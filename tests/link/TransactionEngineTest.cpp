@@ -20,6 +20,7 @@ public:
     struct Sent {
         uint8_t sequence;
         Message message;
+        int64_t atMs;
     };
     // Returns the deliveries (byte blocks) answering one request.
     using Luminaire = std::function<std::vector<Bytes>(const Message& request, uint8_t sequence)>;
@@ -34,7 +35,7 @@ public:
         if (!decoded) {
             return false;
         }
-        sent.push_back({decoded->sequence, decoded->message});
+        sent.push_back({decoded->sequence, decoded->message, platform::SteadyNowMs()});
         for (auto& block : luminaire_(decoded->message, decoded->sequence)) {
             queue_.push_back(std::move(block));
         }
@@ -108,15 +109,24 @@ TEST(TransactionEngine, PlainAnswerSucceeds) {
 }
 
 TEST(TransactionEngine, BusyAnswerRepeatsUnderNewSequenceUntilTimeout) {
+    constexpr int64_t kTimeoutMs = 450;
     Rig rig(AnswerWith(lnk::kFlagBusy));
     Message answer = Message::Answer('x', 0, {9});
-    EXPECT_FALSE(rig.engine.Transact(Message::Request('e'), 450, answer));
+    const int64_t start = platform::SteadyNowMs();
+    EXPECT_FALSE(rig.engine.Transact(Message::Request('e'), kTimeoutMs, answer));
     EXPECT_EQ(answer, Message::Answer('x', 0, {9}));  // left as it was
-    ASSERT_GE(rig.host.sent.size(), 3u);
-    for (size_t i = 1; i < rig.host.sent.size(); ++i) {
-        EXPECT_NE(rig.host.sent[i].sequence, rig.host.sent[i - 1].sequence);
-        EXPECT_EQ(rig.host.sent[i].message, Message::Request('e'));
+    const auto& sent = rig.host.sent;
+    ASSERT_GE(sent.size(), 3u);
+    // At most one send per 100 ms pause within the time-out, plus the first.
+    EXPECT_LE(sent.size(), static_cast<size_t>(kTimeoutMs / TransactionEngine::kBusySleepMs + 1));
+    for (size_t i = 1; i < sent.size(); ++i) {
+        EXPECT_NE(sent[i].sequence, sent[i - 1].sequence);
+        EXPECT_EQ(sent[i].message, Message::Request('e'));
+        // The 100 ms pause lies between two sends (the clock counts whole ms).
+        EXPECT_GE(sent[i].atMs - sent[i - 1].atMs, TransactionEngine::kBusySleepMs - 1) << i;
     }
+    // No send starts once the time-out has passed.
+    EXPECT_LT(sent.back().atMs - start, kTimeoutMs);
 }
 
 TEST(TransactionEngine, BackgroundWorkIsPolledAndLastPollAnswerReturned) {
