@@ -1,0 +1,166 @@
+#include "cli/CliApp.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <fstream>
+
+#include "app/SilentProgress.h"
+#include "cli/BatchRunner.h"
+#include "cli/CliEnvironment.h"
+#include "cli/CliMessageBoxes.h"
+#include "cli/ProgressBoard.h"
+#include "cli/ResultPrinter.h"
+#include "cli/ScanWindow.h"
+#include "cli/Subcommands.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
+#include "platform/Version.h"
+
+namespace cli {
+
+namespace {
+
+using AddSubcommands = void (*)(CLI::App&, Plan&);
+
+// The program's subcommands, in the order --help lists them.
+constexpr std::array<AddSubcommands, 6> kSubcommands{
+    AddScanCommands,        AddAccessCommands, AddOutputCommands,
+    AddConfigCommands,      AddMaintenanceCommands, AddReportCommand,
+};
+
+int UsageError(CliEnvironment& env, const std::string& text) {
+    env.err << "tarvek5-cli: " << text << '\n';
+    return CliApp::kExitUsage;
+}
+
+// The password of the run: the first line of --password-file, or asked
+// without echo. Nothing when none is wanted; `error` set when it can't be had.
+std::optional<std::string> ReadPassword(const GlobalOptions& options, bool wanted,
+                                        CliEnvironment& env, std::string& error) {
+    if (!options.passwordFile.empty()) {
+        std::ifstream in(options.passwordFile, std::ios::binary);
+        std::string line;
+        if (!in || !std::getline(in, line)) {
+            error = "cannot read the password file " + options.passwordFile;
+            return std::nullopt;
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        return line;
+    }
+    if (!wanted && !options.login) {
+        return std::nullopt;
+    }
+    std::optional<std::string> secret;
+    if (env.askSecret) {
+        secret = env.askSecret("Password: ");
+    }
+    if (!secret) {
+        error = "no password: give --password-file or run on a terminal";
+    }
+    return secret;
+}
+
+}  // namespace
+
+Plan& PlanOf(CLI::App& sub, Plan& chosen, bool targets) {
+    auto plan = std::make_shared<Plan>();
+    if (targets) {
+        sub.add_option("luminaires", plan->selection.targets,
+                       "Bluetooth addresses or name patterns (\"Main St *\")");
+        sub.add_flag("--all", plan->selection.all, "every connected luminaire");
+    }
+    sub.callback([plan, &chosen] { chosen = *plan; });
+    return *plan;
+}
+
+int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
+    CLI::App cliApp{"Commissioning and service of Tarvek5 LED luminaires from the command line.",
+                    "tarvek5-cli"};
+    cliApp.set_version_flag("--version", platform::ProgramVersion());
+    cliApp.require_subcommand(1);
+    cliApp.fallthrough();
+    GlobalOptions options;
+    cliApp.add_option("--backend", options.backend, "Bluetooth backend (default: TARVEK_BT_BACKEND)")
+        ->check(CLI::IsMember({"sim", "tcp", "bluez"}));
+    cliApp.add_option("-j,--jobs", options.jobs, "luminaires worked on at once (default: all)")
+        ->check(CLI::PositiveNumber);
+    cliApp.add_flag("--json", options.json, "one JSON object per luminaire");
+    cliApp.add_flag("-y,--yes", options.yes, "answer Yes to questions");
+    cliApp.add_flag("--no-progress", options.noProgress, "no progress bars or lines");
+    cliApp.add_flag("--login", options.login, "log in first (asks for the password)");
+    cliApp.add_option("--password-file", options.passwordFile,
+                      "log in first with the password on this file's first line");
+    cliApp.add_option("--library", options.library, "configuration library file")
+        ->capture_default_str();
+
+    Plan plan;
+    for (auto add : kSubcommands) {
+        add(cliApp, plan);
+    }
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        cliApp.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            return cliApp.exit(e, env.out, env.err);  // --help, --version
+        }
+        return UsageError(env, e.what());
+    }
+    if (!plan.work) {
+        return UsageError(env, "nothing to do");
+    }
+    if (!plan.defaultAll && plan.selection.targets.empty() && !plan.selection.all) {
+        return UsageError(env, "choose luminaires: addresses, name patterns or --all");
+    }
+    if (plan.defaultAll && plan.selection.targets.empty()) {
+        plan.selection.all = true;
+    }
+    std::string error;
+    if (plan.prepare && !plan.prepare(options, error)) {
+        return UsageError(env, error);
+    }
+    const auto password = ReadPassword(options, plan.needsPassword, env, error);
+    if (!error.empty()) {
+        return UsageError(env, error);
+    }
+    if (env.installBackend && !env.installBackend(options.backend, error)) {
+        return UsageError(env, error);
+    }
+
+    CliMessageBoxes boxes(env.err, options.yes);
+    ProgressBoard board(env.err, env.terminal, !options.noProgress);
+    lnk::LuminaireRegistry registry(boxes);
+    if (!registry.StartScanThread(nullptr)) {
+        env.err << "tarvek5-cli: the scan could not start\n";
+        return kExitFailed;
+    }
+    ScanWindow scanWindow(env.err, env.terminal && !options.noProgress);
+    registry.Scan(scanWindow);
+    const auto indices = plan.selection.Resolve(registry, error);
+    if (!indices) {
+        env.err << "tarvek5-cli: " << error << '\n';
+        return kExitFailed;
+    }
+
+    RunContext context{registry, boxes, board, options, password};
+    const bool logsIn = password.has_value() && !plan.needsPassword;
+    auto results = BatchRunner::Run(registry, *indices, options.jobs,
+                                    [&](int index, LuminaireResult& result) {
+                                        if (logsIn && !LogIn(context, index, result)) {
+                                            return;
+                                        }
+                                        plan.work(context, index, result);
+                                    });
+    bool finished = true;
+    if (plan.finish && !plan.finish(context, results, error)) {
+        env.err << "tarvek5-cli: " << error << '\n';
+        finished = false;
+    }
+    ResultPrinter printer(env.out, options.json);
+    printer.Print(results);
+    return finished && ResultPrinter::AllOk(results) ? kExitOk : kExitFailed;
+}
+
+}  // namespace cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace cli {
+
+// What a run of the command-line program meets outside its arguments: its
+// output streams, whether the error stream is a terminal (progress bars),
+// how a password is asked without echo, and how the Bluetooth backend is
+// installed. main() binds the real ones; tests bind their own.
+struct CliEnvironment {
+    std::ostream& out;
+    std::ostream& err;
+    bool terminal = false;
+    // Asks for a secret with `prompt`, not echoing it; nothing when there is
+    // no one to ask (no terminal) or the input ended.
+    std::function<std::optional<std::string>(const std::string& prompt)> askSecret;
+    // Installs the backend named on the command line (empty: the one the
+    // environment variables choose). False, with the reason, when it can't.
+    std::function<bool(const std::string& backend, std::string& error)> installBackend;
+};
+
+// The process's real environment: std::cout/std::cerr, a no-echo prompt on
+// the controlling terminal, the backend chosen from --backend and the
+// TARVEK_* environment variables.
+CliEnvironment ProcessEnvironment();
+
+}  // namespace cli

@@ -1,0 +1,44 @@
+#include "cli/CliMessageBoxes.h"
+
+namespace cli {
+
+namespace {
+thread_local std::vector<std::string>* tMessages = nullptr;
+
+// A box text on one line: the flows break long texts for a window.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') {
+            continue;
+        }
+        line += c == '\n' ? ' ' : c;
+    }
+    return line;
+}
+}  // namespace
+
+CliMessageBoxes::Capture::Capture(std::vector<std::string>& messages) : previous_(tMessages) {
+    tMessages = &messages;
+}
+
+CliMessageBoxes::Capture::~Capture() {
+    tMessages = previous_;
+}
+
+app::MessageButton CliMessageBoxes::Show(app::OwnerWindow, const std::string&,
+                                         const std::string& text, app::MessageIcon icon) {
+    const bool question = icon == app::MessageIcon::Question;
+    if (tMessages != nullptr) {
+        tMessages->push_back(OneLine(text));
+    } else {
+        std::lock_guard lock(mutex_);
+        err_ << "tarvek5-cli: " << OneLine(text) << '\n';
+    }
+    if (!question) {
+        return app::MessageButton::Ok;
+    }
+    return answerYes_ ? app::MessageButton::Yes : app::MessageButton::No;
+}
+
+}  // namespace cli

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/MessageBoxService.h"
+
+namespace cli {
+
+// The message boxes of a command-line run. A box shown while a batch job
+// runs on the calling thread goes into that job's messages, so each text
+// lands next to the luminaire it belongs to even with many jobs at once;
+// any other box is written to the error stream. Questions are answered Yes
+// only when the user said so on the command line.
+//
+//   CliMessageBoxes boxes(std::cerr, /*answerYes=*/false);
+//   { CliMessageBoxes::Capture capture(result.messages); registry.Login(i, pw); }
+class CliMessageBoxes final : public app::MessageBoxService {
+public:
+    CliMessageBoxes(std::ostream& err, bool answerYes) : err_(err), answerYes_(answerYes) {}
+
+    // Routes the calling thread's boxes into `messages` while alive.
+    class Capture {
+    public:
+        explicit Capture(std::vector<std::string>& messages);
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+
+    private:
+        std::vector<std::string>* previous_;
+    };
+
+protected:
+    app::MessageButton Show(app::OwnerWindow owner, const std::string& caption,
+                            const std::string& text, app::MessageIcon icon) override;
+
+private:
+    std::ostream& err_;
+    const bool answerYes_;
+    std::mutex mutex_;
+};
+
+}  // namespace cli

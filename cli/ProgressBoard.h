@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Progress.h"
+
+namespace cli {
+
+// The progress of a run's long work, one bar per luminaire. On a terminal
+// the bars are redrawn in place below each other; otherwise each bar is a
+// plain line whenever it passes another tenth, so a log stays readable.
+// Bars are made and moved from any job thread.
+//
+//   ProgressBoard board(std::cerr, isatty(2));
+//   auto bar = board.Make("Main St 1");     // an app::Progress for a flow
+class ProgressBoard {
+public:
+    ProgressBoard(std::ostream& err, bool terminal, bool enabled = true)
+        : err_(err), terminal_(terminal), enabled_(enabled) {}
+
+    // A progress window for one luminaire's work, labelled with its name.
+    std::unique_ptr<app::Progress> Make(const std::string& label);
+
+    // Called by the bars.
+    void Update(size_t bar, int position, int upper, const std::string& text);
+
+private:
+    struct Bar {
+        std::string label;
+        int position = 0;
+        int upper = 0;
+        std::string text;
+        int lastTenth = -1;
+    };
+    void Redraw();
+    static std::string Line(const Bar& bar);
+
+    std::ostream& err_;
+    const bool terminal_;
+    const bool enabled_;
+    std::mutex mutex_;
+    std::vector<Bar> bars_;
+    size_t drawn_ = 0;
+};
+
+}  // namespace cli

@@ -1,0 +1,77 @@
+#include "cli/ResultPrinter.h"
+
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+std::string Padded(const std::string& text, size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string Scalar(const nlohmann::ordered_json& value) {
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        return text.find(' ') == std::string::npos ? text : "\"" + text + "\"";
+    }
+    return value.dump();
+}
+
+}  // namespace
+
+nlohmann::ordered_json ResultPrinter::ToJson(const LuminaireResult& result) {
+    nlohmann::ordered_json object;
+    object["address"] = result.address;
+    object["name"] = result.name;
+    object["ok"] = result.ok;
+    object["messages"] = result.messages;
+    for (const auto& [key, value] : result.fields.items()) {
+        object[key] = value;
+    }
+    return object;
+}
+
+std::string ResultPrinter::ToLine(const LuminaireResult& result) {
+    std::string line = Padded(result.address, 17) + "  " + Padded(result.name, 16) + "  " +
+                       Padded(result.ok ? "ok" : "FAILED", 6);
+    for (const auto& [key, value] : result.fields.items()) {
+        if (value.is_primitive() && !value.is_null()) {
+            line += "  " + key + "=" + Scalar(value);
+        }
+    }
+    return line;
+}
+
+bool ResultPrinter::AllOk(const std::vector<LuminaireResult>& results) {
+    return std::all_of(results.begin(), results.end(),
+                       [](const LuminaireResult& r) { return r.ok; });
+}
+
+void ResultPrinter::Print(const std::vector<LuminaireResult>& results) {
+    if (json_) {
+        for (const auto& result : results) {
+            out_ << ToJson(result).dump() << '\n';
+        }
+        return;
+    }
+    size_t failed = 0;
+    for (const auto& result : results) {
+        out_ << ToLine(result) << '\n';
+        for (const auto& message : result.messages) {
+            out_ << "    " << message << '\n';
+        }
+        for (const auto& [key, value] : result.fields.items()) {
+            if (value.is_array() && !value.empty() && value.front().is_string()) {
+                for (const auto& item : value) {
+                    out_ << "    " << key << ": " << item.get<std::string>() << '\n';
+                }
+            }
+        }
+        failed += result.ok ? 0 : 1;
+    }
+    out_ << results.size() << (results.size() == 1 ? " luminaire: " : " luminaires: ")
+         << results.size() - failed << " ok, " << failed << " failed\n";
+}
+
+}  // namespace cli

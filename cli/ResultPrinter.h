@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "cli/LuminaireResult.h"
+
+namespace cli {
+
+// Prints a run's results: one line per luminaire and a summary for people,
+// or one JSON object per line for scripts. Every object has "address",
+// "name", "ok" and "messages" first, then the subcommand's own fields.
+//
+//   00:1A:7D:DA:71:10  Main St 1        ok      login_level=1
+//   00:1A:7D:DA:71:11  Main St 2        FAILED  Login failed. (code 601)
+//   2 luminaires: 1 ok, 1 failed
+class ResultPrinter {
+public:
+    ResultPrinter(std::ostream& out, bool json) : out_(out), json_(json) {}
+
+    void Print(const std::vector<LuminaireResult>& results);
+
+    static nlohmann::ordered_json ToJson(const LuminaireResult& result);
+    static std::string ToLine(const LuminaireResult& result);
+    static bool AllOk(const std::vector<LuminaireResult>& results);
+
+private:
+    std::ostream& out_;
+    const bool json_;
+};
+
+}  // namespace cli

@@ -1,0 +1,50 @@
+#include "cli/LuminaireFields.h"
+#include "cli/Subcommands.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
+
+namespace cli {
+
+namespace {
+
+// `e`, then `b` for the sensors and the energy offset. False when the
+// status could not be read (the luminaire failed).
+bool ReadStatusFields(RunContext& context, int index, LuminaireResult& result) {
+    auto& registry = context.registry;
+    const auto status = registry.ReadStatus(index, false, true);
+    auto* lum = registry.At(index);
+    LuminaireFields::Identity(*lum, result.fields);
+    if (status.Failed()) {
+        result.Fail("status not read");
+        return false;
+    }
+    if (status.NotLoggedIn()) {
+        result.fields["login_level"] = 0;
+        return true;  // the status needs a login; the identity is still news
+    }
+    LuminaireFields::Status(lum->status, result.fields);
+    if (registry.ReadFactoryRecord(index, true).Answered()) {
+        LuminaireFields::Factory(lum->status, lum->factory, result.fields);
+    }
+    return true;
+}
+
+}  // namespace
+
+void AddScanCommands(CLI::App& app, Plan& chosen) {
+    auto* scan = app.add_subcommand("scan", "find and connect the luminaires in range");
+    Plan& scanPlan = PlanOf(*scan, chosen);
+    scanPlan.defaultAll = true;
+    scanPlan.work = [](RunContext& context, int index, LuminaireResult& result) {
+        LuminaireFields::Identity(*context.registry.At(index), result.fields);
+    };
+
+    auto* status = app.add_subcommand("status", "read status and counters");
+    Plan& statusPlan = PlanOf(*status, chosen);
+    statusPlan.defaultAll = true;
+    statusPlan.work = [](RunContext& context, int index, LuminaireResult& result) {
+        ReadStatusFields(context, index, result);
+    };
+}
+
+}  // namespace cli
