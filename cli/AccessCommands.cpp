@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "app/StringIds.h"
 #include "app/MessageFormat.h"
+#include "app/StringIds.h"
 #include "cli/Subcommands.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
@@ -22,8 +22,8 @@ bool Check(const lnk::CommandResult& r, RunContext& context, int index, Luminair
         return false;
     }
     if (r.NotLoggedIn()) {
-        result.Fail(app::FormatMessageId(app::ids::kNotLoggedIn,
-                                         {context.registry.At(index)->Name()}));
+        result.Fail(
+            app::FormatMessageId(app::ids::kNotLoggedIn, {context.registry.At(index)->Name()}));
         return false;
     }
     if (r.code != 0) {
@@ -83,9 +83,8 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
                    result, "name read")) {
             return;
         }
-        if (nameArgs->name &&
-            Check(registry.WriteName(index, *nameArgs->name, attribute), context, index, result,
-                  "name")) {
+        if (nameArgs->name && Check(registry.WriteName(index, *nameArgs->name, attribute), context,
+                                    index, result, "name")) {
             registry.At(index)->SetName(*nameArgs->name);
             current = *nameArgs->name;
         }
@@ -123,8 +122,8 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
         if (clockArgs->now || !clockArgs->set.empty()) {
             const auto value =
                 clockArgs->now ? platform::DateTime::Now() : *ParseDateTime(clockArgs->set);
-            if (!Check(registry.WriteClock(index, value, clockArgs->daylightSaving), context,
-                       index, result, "clock")) {
+            if (!Check(registry.WriteClock(index, value, clockArgs->daylightSaving), context, index,
+                       result, "clock")) {
                 return;
             }
         }
@@ -137,10 +136,10 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
         result.fields["clock"] = value.IsValid() ? nlohmann::ordered_json(value.Format()) : nullptr;
         result.fields["daylight_saving"] = daylightSaving;
         result.fields["offset_s"] =
-            value.IsValid() ? nlohmann::ordered_json(std::lround(
-                                  (value.Days() - platform::DateTime::Now().Days()) *
-                                  kSecondsPerDay))
-                            : nullptr;
+            value.IsValid()
+                ? nlohmann::ordered_json(std::lround(
+                      (value.Days() - platform::DateTime::Now().Days()) * kSecondsPerDay))
+                : nullptr;
     };
 }
 

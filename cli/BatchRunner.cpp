@@ -19,7 +19,7 @@ void RunOne(lnk::LuminaireRegistry& registry, int index, LuminaireResult& result
         result.address = lum->Address();
         result.name = lum->Name();
     }
-    CliMessageBoxes::Capture capture(result.messages);
+    CliMessageBoxes::Capture capture(result);
     try {
         work(index, result);
     } catch (const std::exception& e) {

@@ -24,8 +24,8 @@ using AddSubcommands = void (*)(CLI::App&, Plan&);
 
 // The program's subcommands, in the order --help lists them.
 constexpr std::array<AddSubcommands, 6> kSubcommands{
-    AddScanCommands,        AddAccessCommands, AddOutputCommands,
-    AddConfigCommands,      AddMaintenanceCommands, AddReportCommand,
+    AddScanCommands,   AddAccessCommands,      AddOutputCommands,
+    AddConfigCommands, AddMaintenanceCommands, AddReportCommand,
 };
 
 int UsageError(CliEnvironment& env, const std::string& text) {
@@ -78,11 +78,12 @@ Plan& PlanOf(CLI::App& sub, Plan& chosen, bool targets) {
 int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     CLI::App cliApp{"Commissioning and service of Tarvek5 LED luminaires from the command line.",
                     "tarvek5-cli"};
-    cliApp.set_version_flag("--version", platform::ProgramVersion());
+    cliApp.set_version_flag("--version", platform::ProgramVersion::Text());
     cliApp.require_subcommand(1);
     cliApp.fallthrough();
     GlobalOptions options;
-    cliApp.add_option("--backend", options.backend, "Bluetooth backend (default: TARVEK_BT_BACKEND)")
+    cliApp
+        .add_option("--backend", options.backend, "Bluetooth backend (default: TARVEK_BT_BACKEND)")
         ->check(CLI::IsMember({"sim", "tcp", "bluez"}));
     cliApp.add_option("-j,--jobs", options.jobs, "luminaires worked on at once (default: all)")
         ->check(CLI::PositiveNumber);
@@ -146,13 +147,13 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
 
     RunContext context{registry, boxes, board, options, password};
     const bool logsIn = password.has_value() && !plan.needsPassword;
-    auto results = BatchRunner::Run(registry, *indices, options.jobs,
-                                    [&](int index, LuminaireResult& result) {
-                                        if (logsIn && !LogIn(context, index, result)) {
-                                            return;
-                                        }
-                                        plan.work(context, index, result);
-                                    });
+    auto results =
+        BatchRunner::Run(registry, *indices, options.jobs, [&](int index, LuminaireResult& result) {
+            if (logsIn && !LogIn(context, index, result)) {
+                return;
+            }
+            plan.work(context, index, result);
+        });
     bool finished = true;
     if (plan.finish && !plan.finish(context, results, error)) {
         env.err << "tarvek5-cli: " << error << '\n';

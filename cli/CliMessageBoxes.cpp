@@ -3,7 +3,7 @@
 namespace cli {
 
 namespace {
-thread_local std::vector<std::string>* tMessages = nullptr;
+thread_local LuminaireResult* tResult = nullptr;
 
 // A box text on one line: the flows break long texts for a window.
 std::string OneLine(const std::string& text) {
@@ -18,19 +18,23 @@ std::string OneLine(const std::string& text) {
 }
 }  // namespace
 
-CliMessageBoxes::Capture::Capture(std::vector<std::string>& messages) : previous_(tMessages) {
-    tMessages = &messages;
+CliMessageBoxes::Capture::Capture(LuminaireResult& result) : previous_(tResult) {
+    tResult = &result;
 }
 
 CliMessageBoxes::Capture::~Capture() {
-    tMessages = previous_;
+    tResult = previous_;
 }
 
 app::MessageButton CliMessageBoxes::Show(app::OwnerWindow, const std::string&,
                                          const std::string& text, app::MessageIcon icon) {
     const bool question = icon == app::MessageIcon::Question;
-    if (tMessages != nullptr) {
-        tMessages->push_back(OneLine(text));
+    if (tResult != nullptr) {
+        if (icon == app::MessageIcon::Error) {
+            tResult->Fail(OneLine(text));
+        } else {
+            tResult->messages.push_back(OneLine(text));
+        }
     } else {
         std::lock_guard lock(mutex_);
         err_ << "tarvek5-cli: " << OneLine(text) << '\n';

@@ -6,17 +6,19 @@
 #include <vector>
 
 #include "app/MessageBoxService.h"
+#include "cli/LuminaireResult.h"
 
 namespace cli {
 
 // The message boxes of a command-line run. A box shown while a batch job
-// runs on the calling thread goes into that job's messages, so each text
-// lands next to the luminaire it belongs to even with many jobs at once;
-// any other box is written to the error stream. Questions are answered Yes
-// only when the user said so on the command line.
+// runs on the calling thread goes into that job's result, so each text lands
+// next to the luminaire it belongs to even with many jobs at once, and an
+// error box fails the luminaire (the flows tell failures that way); any
+// other box is written to the error stream. Questions are answered Yes only
+// when the user said so on the command line.
 //
 //   CliMessageBoxes boxes(std::cerr, /*answerYes=*/false);
-//   { CliMessageBoxes::Capture capture(result.messages); registry.Login(i, pw); }
+//   { CliMessageBoxes::Capture capture(result); registry.Login(i, pw); }
 class CliMessageBoxes final : public app::MessageBoxService {
 public:
     CliMessageBoxes(std::ostream& err, bool answerYes) : err_(err), answerYes_(answerYes) {}
@@ -24,13 +26,13 @@ public:
     // Routes the calling thread's boxes into `messages` while alive.
     class Capture {
     public:
-        explicit Capture(std::vector<std::string>& messages);
+        explicit Capture(LuminaireResult& result);
         ~Capture();
         Capture(const Capture&) = delete;
         Capture& operator=(const Capture&) = delete;
 
     private:
-        std::vector<std::string>* previous_;
+        LuminaireResult* previous_;
     };
 
 protected:

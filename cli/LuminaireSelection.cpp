@@ -35,16 +35,15 @@ bool LuminaireSelection::IsAddress(const std::string& target) {
     }
     for (size_t i = 0; i < target.size(); ++i) {
         const bool separator = i % 3 == 2;
-        if (separator ? target[i] != ':'
-                      : !std::isxdigit(static_cast<unsigned char>(target[i]))) {
+        if (separator ? target[i] != ':' : !std::isxdigit(static_cast<unsigned char>(target[i]))) {
             return false;
         }
     }
     return true;
 }
 
-std::optional<std::vector<int>> LuminaireSelection::Resolve(
-    const lnk::LuminaireRegistry& registry, std::string& error) const {
+std::optional<std::vector<int>> LuminaireSelection::Resolve(const lnk::LuminaireRegistry& registry,
+                                                            std::string& error) const {
     std::vector<bool> chosen(static_cast<size_t>(registry.Count()), false);
     auto connected = [&](int i) { return registry.At(i)->connectedInScan.load(); };
     if (all) {

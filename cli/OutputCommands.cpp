@@ -15,7 +15,9 @@ void AddOutputCommands(CLI::App& app, Plan& chosen) {
 
     auto* force = app.add_subcommand("force", "force 100 % on, or end it");
     auto state = std::make_shared<std::string>();
-    force->add_option("state", *state, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
+    force->add_option("state", *state, "on or off")
+        ->required()
+        ->check(CLI::IsMember({"on", "off"}));
     PlanOf(*force, chosen).work = [state](RunContext& context, int index, LuminaireResult& result) {
         auto& registry = context.registry;
         const auto action =

@@ -47,7 +47,9 @@ private:
 
 std::unique_ptr<app::Progress> ProgressBoard::Make(const std::string& label) {
     std::lock_guard lock(mutex_);
-    bars_.push_back(Bar{label});
+    Bar bar;
+    bar.label = label;
+    bars_.push_back(bar);
     return std::make_unique<BoardBar>(*this, bars_.size() - 1);
 }
 

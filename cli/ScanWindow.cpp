@@ -2,15 +2,15 @@
 
 namespace cli {
 
-bool ScanWindow::Create() {
+bool ScanWindow::Open() {
     if (shown_) {
         err_ << "Scanning..." << std::flush;
     }
     return true;
 }
 
-void ScanWindow::SetCountText(const std::string& text) {
-    if (shown_) {
+void ScanWindow::SetText(app::ProgressText field, const std::string& text) {
+    if (shown_ && field == app::ProgressText::Count) {
         err_ << "\r\x1b[2KScanning... " << text << " found" << std::flush;
     }
 }

@@ -3,21 +3,22 @@
 #include <ostream>
 #include <string>
 
-#include "link/ProgressWindow.h"
+#include "app/Progress.h"
 
 namespace cli {
 
 // The scan's window on a terminal: one line that counts the luminaires
 // found. Off the terminal it shows nothing; a scan is never cancelled here.
-class ScanWindow final : public lnk::ProgressWindow {
+class ScanWindow final : public app::Progress {
 public:
     ScanWindow(std::ostream& err, bool shown) : err_(err), shown_(shown) {}
 
-    bool Create() override;
-    void PumpMessages() override {}
-    bool CancelPressed() override { return false; }
-    void SetCountText(const std::string& text) override;
-    void StepProgress() override {}
+    bool Open() override;
+    void SetRange(int) override {}
+    void Step(int) override {}
+    void SetText(app::ProgressText field, const std::string& text) override;
+    void Pump() override {}
+    bool Cancelled() override { return false; }
     void Close() override;
 
 private:

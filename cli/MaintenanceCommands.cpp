@@ -1,0 +1,5 @@
+#include "cli/Subcommands.h"
+
+namespace cli {
+void AddMaintenanceCommands(CLI::App&, Plan&) {}
+}  // namespace cli

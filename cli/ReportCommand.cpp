@@ -1,0 +1,5 @@
+#include "cli/Subcommands.h"
+
+namespace cli {
+void AddReportCommand(CLI::App&, Plan&) {}
+}  // namespace cli
