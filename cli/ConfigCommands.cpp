@@ -1,5 +1,143 @@
+#include <filesystem>
+
+#include "cli/ConfigSource.h"
+#include "cli/JobPorts.h"
 #include "cli/Subcommands.h"
+#include "config/ConfigDiff.h"
+#include "config/ConfigStore.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
+#include "ops/configurations/ConfigurationSendFlow.h"
+#include "ops/maintenance/ConfigSnapshot.h"
 
 namespace cli {
-void AddConfigCommands(CLI::App&, Plan&) {}
+
+namespace {
+
+// The planned configuration of write and diff: --name from the library or
+// --file, read before the scan.
+struct PlannedConfig {
+    std::string name;
+    std::string file;
+    config::CLuminaireConfig cfg;
+
+    void AddOptions(CLI::App& sub) {
+        auto* byName = sub.add_option("--name", name, "configuration in the library");
+        auto* byFile = sub.add_option("--file", file, "exported configuration (.cfg)")
+                           ->check(CLI::ExistingFile);
+        byName->excludes(byFile);
+        sub.require_option(1, 1);
+    }
+    bool Load(const GlobalOptions& options, std::string& error) {
+        auto read = ConfigSource::Read(options.library, name, file, error);
+        if (read) {
+            cfg = *read;
+        }
+        return read.has_value();
+    }
+    std::string Label() const { return file.empty() ? name : file; }
+};
+
+std::optional<ops::ConfigSnapshot> ReadLuminaireConfig(RunContext& context, int index,
+                                                       LuminaireResult& result) {
+    auto snapshot = ops::ReadConfigSnapshot(context.registry, index);
+    if (!snapshot) {
+        result.Fail("configuration not read: no answer, no login or a refused row");
+    }
+    return snapshot;
+}
+
+std::string FileNameOf(const std::string& address) {
+    std::string name = address;
+    std::replace(name.begin(), name.end(), ':', '-');
+    return name + ".cfg";
+}
+
+void AddRead(CLI::App& config, Plan& chosen) {
+    auto* read = config.add_subcommand("read", "read the luminaires' configuration");
+    auto outDir = std::make_shared<std::string>();
+    read->add_option("--out-dir", *outDir, "export each as ADDRESS.cfg into this folder")
+        ->check(CLI::ExistingDirectory);
+    PlanOf(*read, chosen).work = [outDir](RunContext& context, int index,
+                                          LuminaireResult& result) {
+        const auto snapshot = ReadLuminaireConfig(context, index, result);
+        if (!snapshot) {
+            return;
+        }
+        result.fields["configuration"] = ConfigSource::ToJson(snapshot->configuration);
+        if (!outDir->empty()) {
+            config::CLuminaireConfig cfg = snapshot->configuration;
+            cfg.name = snapshot->name;
+            const auto path = std::filesystem::path(*outDir) / FileNameOf(snapshot->address);
+            if (config::ExportConfiguration(cfg, path)) {
+                result.fields["file"] = path.string();
+            } else {
+                result.Fail("cannot write " + path.string());
+            }
+        }
+    };
+}
+
+void AddWrite(CLI::App& config, Plan& chosen) {
+    auto* write = config.add_subcommand("write", "send a configuration to the luminaires");
+    auto planned = std::make_shared<PlannedConfig>();
+    planned->AddOptions(*write);
+    Plan& plan = PlanOf(*write, chosen);
+    plan.prepare = [planned](const GlobalOptions& options, std::string& error) {
+        return planned->Load(options, error);
+    };
+    plan.work = [planned](RunContext& context, int index, LuminaireResult& result) {
+        JobPorts ports(context, index);
+        ports.ShowProgress(ops::ConfigurationSendFlow::kStepsPerLuminaire);
+        const bool failed =
+            ops::ConfigurationSendFlow::Write(context.registry, index, planned->cfg, ports.Bundle());
+        if (failed && result.ok) {
+            result.Fail("configuration not written");
+        }
+        result.fields["configuration"] = planned->Label();
+    };
+}
+
+void AddDiff(CLI::App& config, Plan& chosen) {
+    auto* diff = config.add_subcommand(
+        "diff", "compare the luminaires' configuration with a planned one; exit 0 when equal");
+    auto planned = std::make_shared<PlannedConfig>();
+    planned->AddOptions(*diff);
+    Plan& plan = PlanOf(*diff, chosen);
+    plan.prepare = [planned](const GlobalOptions& options, std::string& error) {
+        return planned->Load(options, error);
+    };
+    plan.work = [planned](RunContext& context, int index, LuminaireResult& result) {
+        result.fields["configuration"] = planned->Label();
+        const auto snapshot = ReadLuminaireConfig(context, index, result);
+        if (!snapshot) {
+            result.fields["equal"] = nullptr;
+            return;
+        }
+        const auto differences = config::CompareConfigurations(planned->cfg, snapshot->configuration);
+        result.fields["equal"] = differences.empty();
+        auto list = nlohmann::ordered_json::array();
+        for (const auto& d : differences) {
+            list.push_back({{"field", d.field}, {"planned", d.before}, {"luminaire", d.after}});
+            result.details.push_back(d.field + ": " + d.before + " -> " + d.after);
+        }
+        result.fields["differences"] = list;
+        if (!differences.empty()) {
+            result.Fail("differs from " + planned->Label() + " in " +
+                        std::to_string(differences.size()) +
+                        (differences.size() == 1 ? " field" : " fields"));
+        }
+    };
+}
+
+}  // namespace
+
+void AddConfigCommands(CLI::App& app, Plan& chosen) {
+    auto* config = app.add_subcommand("config", "read, write or compare configurations");
+    config->require_subcommand(1);
+    AddRead(*config, chosen);
+    AddWrite(*config, chosen);
+    AddDiff(*config, chosen);
+}
+
 }  // namespace cli

@@ -16,6 +16,9 @@ struct LuminaireResult {
     std::vector<std::string> messages;
     // The subcommand's fields, keyed by stable names (snake_case).
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    // Lines printed under the luminaire's line for people (the JSON has the
+    // same in its fields).
+    std::vector<std::string> details;
 
     // Marks the luminaire failed with a reason, kept in the messages.
     void Fail(const std::string& reason) {

@@ -61,12 +61,8 @@ void ResultPrinter::Print(const std::vector<LuminaireResult>& results) {
         for (const auto& message : result.messages) {
             out_ << "    " << message << '\n';
         }
-        for (const auto& [key, value] : result.fields.items()) {
-            if (value.is_array() && !value.empty() && value.front().is_string()) {
-                for (const auto& item : value) {
-                    out_ << "    " << key << ": " << item.get<std::string>() << '\n';
-                }
-            }
+        for (const auto& detail : result.details) {
+            out_ << "    " << detail << '\n';
         }
         failed += result.ok ? 0 : 1;
     }

@@ -1,0 +1,54 @@
+#include "cli/JobPorts.h"
+
+#include "cli/RunContext.h"
+#include "ops/maintenance/UpgradeDialog.h"
+
+namespace cli {
+
+namespace {
+
+// The job's bar lent to a flow as a window of its own: opening and closing
+// it leaves the bar in place for the rest of the job.
+class LentBar final : public app::Progress {
+public:
+    explicit LentBar(app::Progress& bar) : bar_(bar) {}
+    bool Open() override { return true; }
+    void SetRange(int upper) override { bar_.SetRange(upper); }
+    void Step(int delta) override { bar_.Step(delta); }
+    void SetText(app::ProgressText field, const std::string& text) override {
+        bar_.SetText(field, text);
+    }
+    void Pump() override {}
+    bool Cancelled() override { return false; }
+    void Close() override {}
+
+private:
+    app::Progress& bar_;
+};
+
+}  // namespace
+
+JobPorts::JobPorts(RunContext& context, int index)
+    : context_(context), bar_(context.Bar(index)) {}
+
+ops::Ports JobPorts::Bundle() {
+    return ops::Ports{context_.boxes, *this, *this, *this, *this};
+}
+
+std::optional<ops::LoginInput> JobPorts::AskLogin() {
+    if (!context_.password) {
+        return std::nullopt;
+    }
+    return ops::LoginInput{*context_.password};
+}
+
+bool JobPorts::RunUpgrade(ops::UpgradeDialog& dialog) {
+    LentBar bar(*bar_);
+    return dialog.PressUpgrade(bar);
+}
+
+std::unique_ptr<app::Progress> JobPorts::Make(ops::ProgressWindowKind) {
+    return std::make_unique<LentBar>(*bar_);
+}
+
+}  // namespace cli
