@@ -26,9 +26,12 @@ struct PlannedConfig {
         auto* byFile = sub.add_option("--file", file, "exported configuration (.cfg)")
                            ->check(CLI::ExistingFile);
         byName->excludes(byFile);
-        sub.require_option(1, 1);
     }
     bool Load(const GlobalOptions& options, std::string& error) {
+        if (name.empty() && file.empty()) {
+            error = "give the planned configuration: --name NAME or --file FILE.cfg";
+            return false;
+        }
         auto read = ConfigSource::Read(options.library, name, file, error);
         if (read) {
             cfg = *read;
@@ -58,8 +61,7 @@ void AddRead(CLI::App& config, Plan& chosen) {
     auto outDir = std::make_shared<std::string>();
     read->add_option("--out-dir", *outDir, "export each as ADDRESS.cfg into this folder")
         ->check(CLI::ExistingDirectory);
-    PlanOf(*read, chosen).work = [outDir](RunContext& context, int index,
-                                          LuminaireResult& result) {
+    PlanOf(*read, chosen).work = [outDir](RunContext& context, int index, LuminaireResult& result) {
         const auto snapshot = ReadLuminaireConfig(context, index, result);
         if (!snapshot) {
             return;
@@ -89,8 +91,8 @@ void AddWrite(CLI::App& config, Plan& chosen) {
     plan.work = [planned](RunContext& context, int index, LuminaireResult& result) {
         JobPorts ports(context, index);
         ports.ShowProgress(ops::ConfigurationSendFlow::kStepsPerLuminaire);
-        const bool failed =
-            ops::ConfigurationSendFlow::Write(context.registry, index, planned->cfg, ports.Bundle());
+        const bool failed = ops::ConfigurationSendFlow::Write(context.registry, index, planned->cfg,
+                                                              ports.Bundle());
         if (failed && result.ok) {
             result.Fail("configuration not written");
         }
@@ -114,7 +116,8 @@ void AddDiff(CLI::App& config, Plan& chosen) {
             result.fields["equal"] = nullptr;
             return;
         }
-        const auto differences = config::CompareConfigurations(planned->cfg, snapshot->configuration);
+        const auto differences =
+            config::CompareConfigurations(planned->cfg, snapshot->configuration);
         result.fields["equal"] = differences.empty();
         auto list = nlohmann::ordered_json::array();
         for (const auto& d : differences) {

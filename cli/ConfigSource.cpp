@@ -43,9 +43,10 @@ std::optional<config::ConfigLibrary> ConfigSource::ReadLibrary(const std::filesy
     return library;
 }
 
-std::optional<config::CLuminaireConfig> ConfigSource::Read(
-    const std::filesystem::path& libraryPath, const std::string& name, const std::string& file,
-    std::string& error) {
+std::optional<config::CLuminaireConfig> ConfigSource::Read(const std::filesystem::path& libraryPath,
+                                                           const std::string& name,
+                                                           const std::string& file,
+                                                           std::string& error) {
     if (!file.empty()) {
         const auto bytes = ReadBytes(file);
         config::CLuminaireConfig cfg;

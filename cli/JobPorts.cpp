@@ -28,8 +28,7 @@ private:
 
 }  // namespace
 
-JobPorts::JobPorts(RunContext& context, int index)
-    : context_(context), bar_(context.Bar(index)) {}
+JobPorts::JobPorts(RunContext& context, int index) : context_(context), bar_(context.Bar(index)) {}
 
 ops::Ports JobPorts::Bundle() {
     return ops::Ports{context_.boxes, *this, *this, *this, *this};

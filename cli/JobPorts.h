@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,10 @@ public:
     void SetOpenFile(std::filesystem::path path) { openFile_ = std::move(path); }
     void SetSaveFile(std::filesystem::path path) { saveFile_ = std::move(path); }
     app::Progress& Bar() { return *bar_; }
+    // What the command line does in the driver information dialog.
+    void OnDriverInformation(std::function<void(ops::DriverInformationDialog&)> handler) {
+        driverInformation_ = std::move(handler);
+    }
 
     // Dialogs
     std::optional<ops::LoginInput> AskLogin() override;
@@ -54,7 +59,11 @@ public:
     bool AskSchedulerEntry(ops::SchedulerEntryDialog&) override { return false; }
     bool AskSliderValue(ops::SliderDialog&) override { return false; }
     void ShowStatus(ops::StatusDialog&) override {}
-    void ShowDriverInformation(ops::DriverInformationDialog&) override {}
+    void ShowDriverInformation(ops::DriverInformationDialog& dialog) override {
+        if (driverInformation_) {
+            driverInformation_(dialog);
+        }
+    }
     bool RunUpgrade(ops::UpgradeDialog& dialog) override;
 
     // FileChooser
@@ -79,12 +88,14 @@ public:
     void HideProgress() override {}
     void ClearRows() override {}
     void RebuildRows() override {}
+    void DeselectAll() override {}
 
 private:
     RunContext& context_;
     std::unique_ptr<app::Progress> bar_;
     std::optional<std::filesystem::path> openFile_;
     std::optional<std::filesystem::path> saveFile_;
+    std::function<void(ops::DriverInformationDialog&)> driverInformation_;
 };
 
 }  // namespace cli

@@ -1,5 +1,162 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "cli/JobPorts.h"
 #include "cli/Subcommands.h"
+#include "dali/AddressingProcedure.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
+#include "ops/ServiceFileFlow.h"
+#include "ops/maintenance/DriverInformationDialog.h"
+#include "ops/maintenance/FirmwareUpgradeFlow.h"
 
 namespace cli {
-void AddMaintenanceCommands(CLI::App&, Plan&) {}
+
+namespace {
+
+constexpr const char* kOutcomeTexts[] = {"not started", "cancelled", "upgraded", "failed"};
+constexpr const char* kAddressingTexts[] = {"succeeded", "request failed", "not logged in", "error",
+                                            "timed out"};
+
+std::string SafeFileName(const std::string& text) {
+    std::string name = text;
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return c == '/' || c == '\\' || c == ':' || c == '\0'; }, '-');
+    return name;
+}
+
+void AddUpgrade(CLI::App& app, Plan& chosen) {
+    auto* upgrade = app.add_subcommand("upgrade", "upgrade the firmware from an Intel HEX file");
+    auto hexFile = std::make_shared<std::string>();
+    upgrade->add_option("file", *hexFile, "Intel HEX file")->required()->check(CLI::ExistingFile);
+    PlanOf(*upgrade, chosen).work = [hexFile](RunContext& context, int index,
+                                              LuminaireResult& result) {
+        JobPorts ports(context, index);
+        ports.SetOpenFile(*hexFile);
+        // The snapshot of the configuration is kept beside the library.
+        const auto folder = std::filesystem::absolute(context.options.library).parent_path();
+        const auto run =
+            ops::FirmwareUpgradeFlow::Run(context.registry, index, ports.Bundle(), folder);
+        result.fields["outcome"] = kOutcomeTexts[static_cast<size_t>(run.outcome)];
+        result.fields["version"] = context.registry.At(index)->VersionText();
+        if (run.outcome != ops::FirmwareUpgradeFlow::Outcome::Upgraded && result.ok) {
+            result.Fail(std::string("upgrade ") + kOutcomeTexts[static_cast<size_t>(run.outcome)]);
+        }
+    };
+}
+
+void AddDali(CLI::App& app, Plan& chosen) {
+    auto* dali = app.add_subcommand("dali", "read DALI driver parameters or address the drivers");
+    dali->require_subcommand(1);
+
+    struct ReadArgs {
+        int driver = 0;  // 0: every driver
+        std::string parameter;
+    };
+    auto args = std::make_shared<ReadArgs>();
+    auto* read = dali->add_subcommand("read", "read the drivers' parameters");
+    read->add_option("--driver", args->driver, "driver 1..7 (default: every driver)")
+        ->check(CLI::Range(1, 7));
+    read->add_option("--parameter", args->parameter, "one parameter by name (default: all)");
+    Plan& readPlan = PlanOf(*read, chosen);
+    readPlan.prepare = [args](const GlobalOptions&, std::string& error) {
+        const auto names = ops::DriverInformationDialog::ParameterNames();
+        if (!args->parameter.empty() &&
+            std::find(names.begin(), names.end(), args->parameter) == names.end()) {
+            error = "--parameter: no DALI parameter named \"" + args->parameter + "\"";
+            return false;
+        }
+        return true;
+    };
+    readPlan.work = [args](RunContext& context, int index, LuminaireResult& result) {
+        JobPorts ports(context, index);
+        auto drivers = nlohmann::ordered_json::object();
+        ports.OnDriverInformation([&](ops::DriverInformationDialog& dialog) {
+            const auto names = ops::DriverInformationDialog::ParameterNames();
+            const int parameter = static_cast<int>(
+                std::find(names.begin(), names.end(), args->parameter) - names.begin());
+            for (uint8_t d = 1; d <= dialog.DriverCount(); ++d) {
+                if (args->driver != 0 && d != args->driver) {
+                    continue;
+                }
+                auto values = nlohmann::ordered_json::object();
+                std::vector<ops::DriverParameterRow> rows;
+                if (args->parameter.empty()) {
+                    rows = dialog.ReadTable(d, ports.Bar());
+                } else if (const auto text = dialog.Get(d, parameter); !text.empty()) {
+                    rows.push_back({args->parameter, text.substr(args->parameter.size() + 2)});
+                }
+                for (const auto& row : rows) {
+                    values[row.name] = row.value;
+                    result.details.push_back("driver " + std::to_string(d) + ": " + row.name +
+                                             ": " + row.value);
+                }
+                drivers[std::to_string(d)] = values;
+            }
+        });
+        if (!ops::DriverInformationFlow::Run(context.registry, index, ports.Bundle()) &&
+            result.ok) {
+            result.Fail("driver information not read");
+        }
+        result.fields["drivers"] = drivers;
+    };
+
+    auto count = std::make_shared<int>(0);
+    auto* address = dali->add_subcommand("address", "let the luminaire address its drivers");
+    address->add_option("--drivers", *count, "number of drivers fitted (1..7)")
+        ->required()
+        ->check(CLI::Range(1, 7));
+    PlanOf(*address, chosen).work = [count](RunContext& context, int index,
+                                            LuminaireResult& result) {
+        auto bar = context.Bar(index);
+        dali::AddressingProcedure procedure(context.registry, index, *bar);
+        const auto run = procedure.Run(static_cast<uint8_t>(*count));
+        result.fields["outcome"] = kAddressingTexts[static_cast<size_t>(run.outcome)];
+        result.fields["code"] = run.code;
+        if (run.outcome != dali::AddressingProcedure::Outcome::Succeeded && result.ok) {
+            result.Fail(std::string("addressing ") +
+                        kAddressingTexts[static_cast<size_t>(run.outcome)]);
+        }
+    };
+}
+
+void AddServiceFile(CLI::App& app, Plan& chosen) {
+    auto* serviceFile =
+        app.add_subcommand("service-file", "write a service file (.csv) of each luminaire");
+    auto outDir = std::make_shared<std::string>(".");
+    serviceFile->add_option("--out-dir", *outDir, "folder for NAME_SERIAL.csv")
+        ->check(CLI::ExistingDirectory)
+        ->capture_default_str();
+    PlanOf(*serviceFile, chosen).work = [outDir](RunContext& context, int index,
+                                                 LuminaireResult& result) {
+        auto& registry = context.registry;
+        const auto serial = ops::ServiceFileFlow::ReadSerial(registry, index, nullptr);
+        if (!serial) {
+            if (result.ok) {
+                result.Fail("sensor serial number not read");
+            }
+            return;
+        }
+        const auto path = std::filesystem::path(*outDir) /
+                          SafeFileName(registry.At(index)->Name() + "_" + *serial + ".csv");
+        JobPorts ports(context, index);
+        const auto written =
+            ops::ServiceFileFlow::Write(registry, index, *serial, path, ports, nullptr);
+        if (written == ops::ServiceFileWriter::kComplete) {
+            result.fields["file"] = path.string();
+        } else if (result.ok) {
+            result.Fail("service file not written");
+        }
+    };
+}
+
+}  // namespace
+
+void AddMaintenanceCommands(CLI::App& app, Plan& chosen) {
+    AddUpgrade(app, chosen);
+    AddDali(app, chosen);
+    AddServiceFile(app, chosen);
+}
+
 }  // namespace cli
