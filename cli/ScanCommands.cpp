@@ -40,9 +40,7 @@ void AddScanCommands(CLI::App& app, Plan& chosen) {
     };
 
     auto* status = app.add_subcommand("status", "read status and counters");
-    Plan& statusPlan = PlanOf(*status, chosen);
-    statusPlan.defaultAll = true;
-    statusPlan.work = [](RunContext& context, int index, LuminaireResult& result) {
+    PlanOf(*status, chosen).work = [](RunContext& context, int index, LuminaireResult& result) {
         ReadStatusFields(context, index, result);
     };
 }

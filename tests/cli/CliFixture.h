@@ -1,0 +1,100 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliApp.h"
+#include "cli/CliEnvironment.h"
+#include "sim/FullFirmware.h"
+#include "sim/SimAir.h"
+#include "tests/config/TempDirectory.h"
+#include "wcl/Backend.h"
+
+namespace testing_cli {
+
+// What one run of the program gave.
+struct CliRun {
+    int exit = -1;
+    std::string out;
+    std::string err;
+
+    // Every line of the output as a JSON object (a line that isn't one fails).
+    std::vector<nlohmann::json> Objects() const {
+        std::vector<nlohmann::json> objects;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            objects.push_back(nlohmann::json::parse(line));
+        }
+        return objects;
+    }
+    // The object of the luminaire with this name.
+    nlohmann::json Of(const std::string& name) const {
+        for (auto& object : Objects()) {
+            if (object.at("name") == name) {
+                return object;
+            }
+        }
+        ADD_FAILURE() << "no result for " << name << " in\n" << out;
+        return {};
+    }
+};
+
+// A street of emulated luminaires with their whole firmware, in a fresh
+// working folder, and the program run in-process against it.
+class CliTest : public ::testing::Test {
+protected:
+    static constexpr const char* kPassword = "1234";
+
+    void SetUp() override {
+        air = std::make_shared<sim::SimAir>();
+        air->AddRadio(0);
+        wcl::Backends::Install(air);
+    }
+    void TearDown() override { wcl::Backends::Install(nullptr); }
+
+    sim::FullFirmware& AddLuminaire(const std::string& name) {
+        const std::string address = "00:1A:7D:00:00:" + std::to_string(10 + firmware.size());
+        firmware.push_back(sim::InstallFullFirmware(air->AddLuminaire(address, name)));
+        return firmware.back();
+    }
+
+    std::string PasswordFile(const std::string& password = kPassword) {
+        const auto path = folder.Path() / "password";
+        std::ofstream(path) << password << "\n";
+        return path.string();
+    }
+
+    // Runs the program; the backend it asks for is the test's air, unless
+    // `realBackend` lets it choose as the program does.
+    CliRun Run(std::vector<std::string> args, bool realBackend = false) {
+        std::ostringstream out;
+        std::ostringstream err;
+        cli::CliEnvironment environment{out, err, false, {}, {}};
+        environment.askSecret = [](const std::string&) { return std::nullopt; };
+        environment.installBackend = [this](const std::string& backend, std::string&) {
+            backendsAsked.push_back(backend);
+            return true;  // the test's air is installed already
+        };
+        if (realBackend) {
+            environment.installBackend = cli::ProcessEnvironment().installBackend;
+        }
+        CliRun run;
+        run.exit = cli::CliApp::Run(args, environment);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+
+    config::test::TempDirectory folder;
+    std::shared_ptr<sim::SimAir> air;
+    std::vector<sim::FullFirmware> firmware;
+    std::vector<std::string> backendsAsked;
+};
+
+}  // namespace testing_cli
