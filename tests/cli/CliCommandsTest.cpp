@@ -89,11 +89,11 @@ TEST_F(StreetTest, WrittenConfigurationDiffsEqualUntilOneSchedulerEntryChanges) 
     ASSERT_TRUE(config::ExportConfiguration(plan, folder.Path() / "plan.cfg"));
     const std::string password = PasswordFile();
 
-    const CliRun write = Run({"--password-file", password, "config", "write", "--file",
-                              "plan.cfg", "--all"});
+    const CliRun write =
+        Run({"--password-file", password, "config", "write", "--file", "plan.cfg", "--all"});
     EXPECT_EQ(write.exit, 0) << write.out << write.err;
-    const CliRun equal = Run({"--password-file", password, "config", "diff", "--file", "plan.cfg",
-                              "--all", "--json"});
+    const CliRun equal = Run(
+        {"--password-file", password, "config", "diff", "--file", "plan.cfg", "--all", "--json"});
     EXPECT_EQ(equal.exit, 0) << equal.out;
     for (const auto& object : equal.Objects()) {
         EXPECT_EQ(object["equal"], true);
@@ -104,8 +104,8 @@ TEST_F(StreetTest, WrittenConfigurationDiffsEqualUntilOneSchedulerEntryChanges) 
     auto row = firmware[2].config->GetRow(1);
     row[2].hour = 23;
     firmware[2].config->SetRow(1, row);
-    const CliRun drifted = Run({"--password-file", password, "config", "diff", "--file",
-                                "plan.cfg", "--all", "--json"});
+    const CliRun drifted = Run(
+        {"--password-file", password, "config", "diff", "--file", "plan.cfg", "--all", "--json"});
     EXPECT_EQ(drifted.exit, 1);
     EXPECT_EQ(drifted.Of("Main St 1")["equal"], true);
     const auto differences = drifted.Of("Park Lane 1")["differences"];
@@ -154,15 +154,15 @@ TEST_F(StreetTest, ReportWritesCsvAndHtmlRowsForEveryLuminaire) {
 TEST_F(StreetTest, UsageErrorsExitTwoWithOneLine) {
     const std::vector<std::vector<std::string>> cases{
         {},
-        {"status"},                                   // no luminaires chosen
-        {"frobnicate"},                               // no such subcommand
-        {"force", "dim", "--all"},                    // not on/off
-        {"--jobs", "0", "scan"},                      // not a positive number
-        {"--backend", "carrier-pigeon", "scan"},      // no such backend
-        {"config", "diff", "--all"},                  // no planned configuration
+        {"status"},                               // no luminaires chosen
+        {"frobnicate"},                           // no such subcommand
+        {"force", "dim", "--all"},                // not on/off
+        {"--jobs", "0", "scan"},                  // not a positive number
+        {"--backend", "carrier-pigeon", "scan"},  // no such backend
+        {"config", "diff", "--all"},              // no planned configuration
         {"config", "diff", "--file", "missing.cfg", "--all"},
-        {"clock", "--set", "yesterday", "--all"},     // not a date
-        {"login", "--all"},                           // no password to be had
+        {"clock", "--set", "yesterday", "--all"},  // not a date
+        {"login", "--all"},                        // no password to be had
     };
     for (const auto& args : cases) {
         const CliRun run = Run(args);

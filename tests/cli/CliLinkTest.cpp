@@ -36,8 +36,8 @@ TEST_F(CliTest, UpgradesTwoLuminairesInParallel) {
     AddLuminaire("Main St 2");
     AddLuminaire("Park Lane 1");
     const auto hex = WriteHex(folder.Path() / "new.hex", 2, 7);
-    const CliRun run = Run({"--password-file", PasswordFile(), "--json", "upgrade", hex,
-                            "Main St *"});
+    const CliRun run =
+        Run({"--password-file", PasswordFile(), "--json", "upgrade", hex, "Main St *"});
     EXPECT_EQ(run.exit, 0) << run.out << run.err;
     ASSERT_EQ(run.Objects().size(), 2u);
     for (const auto& object : run.Objects()) {
@@ -65,8 +65,8 @@ TEST_F(CliTest, ScanAndStatusOverTcpPeers) {
         sim::InstallFullFirmware(*luminaires.back());
         servers.push_back(std::make_unique<sim::TcpLuminaireServer>(luminaires.back()));
         ASSERT_NE(servers.back()->Port(), 0);
-        peers += (peers.empty() ? "" : ";") + address + "|" + name + "|0x0800E8|127.0.0.1:" +
-                 std::to_string(servers.back()->Port());
+        peers += (peers.empty() ? "" : ";") + address + "|" + name +
+                 "|0x0800E8|127.0.0.1:" + std::to_string(servers.back()->Port());
     }
     ::setenv("TARVEK_TCP_LUMINAIRES", peers.c_str(), 1);
 

@@ -64,8 +64,8 @@ TEST_F(ParallelCommandsTest, EveryLuminaireAnswersItsOwnThread) {
                 int& failed = failures[static_cast<size_t>(index)];
                 failed += registry->Login(index, "1234").Succeeded() ? 0 : 1;
                 for (int round = 0; round < kRounds; ++round) {
-                    const std::string name = "Lamp " + std::to_string(index) + "." +
-                                             std::to_string(round);
+                    const std::string name =
+                        "Lamp " + std::to_string(index) + "." + std::to_string(round);
                     std::string read;
                     uint8_t attribute = 0;
                     failed += registry->ReadStatus(index, false, true).Answered() ? 0 : 1;
