@@ -1,11 +1,14 @@
-#include <cmath>
-
 #include "app/MessageFormat.h"
 #include "app/StringIds.h"
+#include "cli/CliMessageBoxes.h"
+#include "cli/JobPorts.h"
 #include "cli/Subcommands.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
-#include "ops/LuminaireErrors.h"
+#include "ops/luminaires/ActionContext.h"
+#include "ops/luminaires/LoginAction.h"
+#include "ops/luminaires/SetDateTimeAction.h"
+#include "ops/luminaires/SetNameAction.h"
 #include "platform/DateTime.h"
 
 namespace cli {
@@ -13,25 +16,6 @@ namespace cli {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-
-// A command that needs a login or gives a result code, as a reason.
-bool Check(const lnk::CommandResult& r, RunContext& context, int index, LuminaireResult& result,
-           const std::string& what) {
-    if (r.Failed()) {
-        result.Fail(what + " failed");
-        return false;
-    }
-    if (r.NotLoggedIn()) {
-        result.Fail(
-            app::FormatMessageId(app::ids::kNotLoggedIn, {context.registry.At(index)->Name()}));
-        return false;
-    }
-    if (r.code != 0) {
-        result.Fail(ops::LuminaireErrorMessage(r.code, context.registry.At(index)->Name()));
-        return false;
-    }
-    return true;
-}
 
 std::optional<platform::DateTime> ParseDateTime(const std::string& text) {
     platform::DateFields f{};
@@ -44,18 +28,53 @@ std::optional<platform::DateTime> ParseDateTime(const std::string& text) {
     return value.IsValid() ? std::optional(value) : std::nullopt;
 }
 
+// The luminaire's clock, its daylight-saving flag and its offset to this
+// computer in seconds.
+void ReadClockFields(RunContext& context, int index, LuminaireResult& result) {
+    platform::DateTime value;
+    bool daylightSaving = false;
+    const auto read = context.registry.ReadClock(index, value, daylightSaving, false, true);
+    if (read.NotLoggedIn()) {
+        result.Fail(
+            app::FormatMessageId(app::ids::kNotLoggedIn, {context.registry.At(index)->Name()}));
+    }
+    const bool valid = read.Answered() && value.IsValid();
+    result.fields["clock"] = valid ? nlohmann::ordered_json(value.Format()) : nullptr;
+    result.fields["daylight_saving"] =
+        read.Answered() ? nlohmann::ordered_json(daylightSaving) : nullptr;
+    result.fields["offset_s"] =
+        valid ? nlohmann::ordered_json(
+                    std::lround((value.Days() - platform::DateTime::Now().Days()) * kSecondsPerDay))
+              : nullptr;
+    if (!read.Answered() && result.ok) {
+        result.Fail("clock not read");
+    }
+}
+
+// One luminaire's action through the page's flow, as a selection of one.
+ops::ActionContext ActionOn(RunContext& context, int index, JobPorts& ports) {
+    return ops::ActionContext{context.registry, {index}, ports.Bundle()};
+}
+
 }  // namespace
 
 bool LogIn(RunContext& context, int index, LuminaireResult& result) {
-    auto& registry = context.registry;
-    const auto r = registry.Login(index, context.password.value_or(""));
-    if (!Check(r, context, index, result, "login")) {
-        return false;
+    JobPorts ports(context, index);
+    auto action = ActionOn(context, index, ports);
+    // Only a failed login is news when it merely opens the way for the work.
+    LuminaireResult login;
+    ops::ActionResult done;
+    {
+        CliMessageBoxes::Capture capture(login);
+        done = ops::LoginAction::Apply(action, context.password.value_or(""));
     }
-    if (registry.ReadStatus(index, false, true).Answered()) {
-        result.fields["login_level"] = registry.At(index)->loginLevel.load();
+    result.fields["login_level"] = context.registry.At(index)->loginLevel.load();
+    if (done.Succeeded()) {
+        return true;
     }
-    return true;
+    result.ok = false;
+    result.messages.insert(result.messages.end(), login.messages.begin(), login.messages.end());
+    return false;
 }
 
 void AddAccessCommands(CLI::App& app, Plan& chosen) {
@@ -63,7 +82,12 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
     Plan& loginPlan = PlanOf(*login, chosen);
     loginPlan.needsPassword = true;
     loginPlan.work = [](RunContext& context, int index, LuminaireResult& result) {
-        LogIn(context, index, result);
+        JobPorts ports(context, index);
+        auto action = ActionOn(context, index, ports);
+        if (action.PassGate(ops::LoginAction::kGate)) {
+            (void)ops::LoginAction::Apply(action, context.password.value_or(""));
+        }
+        result.fields["login_level"] = context.registry.At(index)->loginLevel.load();
     };
 
     struct NameArgs {
@@ -73,30 +97,35 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
     auto nameArgs = std::make_shared<NameArgs>();
     auto* name = app.add_subcommand("name", "read or set the name and description");
     Plan& namePlan = PlanOf(*name, chosen);
-    name->add_option("--set", nameArgs->name, "new name (up to 30 bytes)");
-    name->add_option("--description", nameArgs->description, "new description");
+    auto* setName = name->add_option("--set", nameArgs->name, "new name (up to 30 bytes)");
+    name->add_option("--description", nameArgs->description, "new description")->needs(setName);
     namePlan.work = [nameArgs](RunContext& context, int index, LuminaireResult& result) {
         auto& registry = context.registry;
         std::string current;
-        uint8_t attribute = 0;
-        if (!Check(registry.ReadName(index, current, attribute, false, true), context, index,
-                   result, "name read")) {
-            return;
-        }
-        if (nameArgs->name && Check(registry.WriteName(index, *nameArgs->name, attribute), context,
-                                    index, result, "name")) {
-            registry.At(index)->SetName(*nameArgs->name);
-            current = *nameArgs->name;
-        }
-        if (nameArgs->description) {
-            (void)Check(registry.WriteDescription(index, *nameArgs->description), context, index,
-                        result, "description");
-        }
         std::string description;
-        if (registry.ReadDescription(index, description, false, true).Answered()) {
-            result.fields["description"] = description;
+        uint8_t attribute = 0;
+        if (nameArgs->name) {
+            JobPorts ports(context, index);
+            auto action = ActionOn(context, index, ports);
+            // The flow writes both; an unchanged description is written back as read.
+            if (!nameArgs->description &&
+                !registry.ReadDescription(index, description, false, true).Answered()) {
+                result.Fail("description not read");
+                return;
+            }
+            if (action.PassGate(ops::SetNameAction::kGate)) {
+                (void)ops::SetNameAction::Apply(
+                    action,
+                    ops::NameInput{*nameArgs->name, nameArgs->description.value_or(description)});
+            }
         }
-        result.fields["luminaire_name"] = current;
+        if (registry.ReadName(index, current, attribute, false, true).Answered() &&
+            registry.ReadDescription(index, description, false, true).Answered()) {
+            result.fields["luminaire_name"] = current;
+            result.fields["description"] = description;
+        } else if (result.ok) {
+            result.Fail("name not read");
+        }
     };
 
     struct ClockArgs {
@@ -118,28 +147,21 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
         return true;
     };
     clockPlan.work = [clockArgs](RunContext& context, int index, LuminaireResult& result) {
-        auto& registry = context.registry;
         if (clockArgs->now || !clockArgs->set.empty()) {
+            JobPorts ports(context, index);
+            auto action = ActionOn(context, index, ports);
             const auto value =
                 clockArgs->now ? platform::DateTime::Now() : *ParseDateTime(clockArgs->set);
-            if (!Check(registry.WriteClock(index, value, clockArgs->daylightSaving), context, index,
-                       result, "clock")) {
+            if (!action.PassGate(ops::SetDateTimeAction::kGate) ||
+                !ops::SetDateTimeAction::Apply(action, {value, clockArgs->daylightSaving})
+                     .Succeeded()) {
+                if (result.ok) {
+                    result.Fail("clock not set");
+                }
                 return;
             }
         }
-        platform::DateTime value;
-        bool daylightSaving = false;
-        if (!Check(registry.ReadClock(index, value, daylightSaving, false, true), context, index,
-                   result, "clock read")) {
-            return;
-        }
-        result.fields["clock"] = value.IsValid() ? nlohmann::ordered_json(value.Format()) : nullptr;
-        result.fields["daylight_saving"] = daylightSaving;
-        result.fields["offset_s"] =
-            value.IsValid()
-                ? nlohmann::ordered_json(std::lround(
-                      (value.Days() - platform::DateTime::Now().Days()) * kSecondsPerDay))
-                : nullptr;
+        ReadClockFields(context, index, result);
     };
 }
 

@@ -1,6 +1,7 @@
 #include "cli/JobPorts.h"
 
 #include "cli/RunContext.h"
+#include "ops/maintenance/AddressingDialog.h"
 #include "ops/maintenance/UpgradeDialog.h"
 
 namespace cli {
@@ -44,6 +45,11 @@ std::optional<ops::LoginInput> JobPorts::AskLogin() {
 bool JobPorts::RunUpgrade(ops::UpgradeDialog& dialog) {
     LentBar bar(*bar_);
     return dialog.PressUpgrade(bar);
+}
+
+bool JobPorts::RunAddressing(ops::AddressingDialog& dialog) {
+    LentBar bar(*bar_);
+    return dialog.PressOk(addressingDrivers_, bar);
 }
 
 std::unique_ptr<app::Progress> JobPorts::Make(ops::ProgressWindowKind) {

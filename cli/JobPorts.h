@@ -38,6 +38,8 @@ public:
     void SetOpenFile(std::filesystem::path path) { openFile_ = std::move(path); }
     void SetSaveFile(std::filesystem::path path) { saveFile_ = std::move(path); }
     app::Progress& Bar() { return *bar_; }
+    // The number of drivers the addressing dialog is answered with.
+    void SetAddressingDrivers(uint8_t count) { addressingDrivers_ = count; }
     // What the command line does in the driver information dialog.
     void OnDriverInformation(std::function<void(ops::DriverInformationDialog&)> handler) {
         driverInformation_ = std::move(handler);
@@ -65,6 +67,7 @@ public:
         }
     }
     bool RunUpgrade(ops::UpgradeDialog& dialog) override;
+    bool RunAddressing(ops::AddressingDialog& dialog) override;
 
     // FileChooser
     std::optional<std::filesystem::path> ChooseOpen(const ops::FileRequest&) override {
@@ -79,6 +82,7 @@ public:
 
     // ListHost
     app::OwnerWindow Owner() const override { return nullptr; }
+    int RowCount() const override { return 1; }  // the job's own luminaire
     void RefreshLuminaire(int) override {}
     void UpdateControls() override {}
     void SetIdle(bool) override {}
@@ -96,6 +100,7 @@ private:
     std::optional<std::filesystem::path> openFile_;
     std::optional<std::filesystem::path> saveFile_;
     std::function<void(ops::DriverInformationDialog&)> driverInformation_;
+    uint8_t addressingDrivers_ = 0;
 };
 
 }  // namespace cli

@@ -3,12 +3,14 @@
 
 #include "cli/JobPorts.h"
 #include "cli/Subcommands.h"
-#include "dali/AddressingProcedure.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
 #include "ops/ServiceFileFlow.h"
+#include "ops/ServiceFileName.h"
+#include "ops/maintenance/AddressingDialog.h"
 #include "ops/maintenance/DriverInformationDialog.h"
 #include "ops/maintenance/FirmwareUpgradeFlow.h"
+#include "platform/DateTime.h"
 
 namespace cli {
 
@@ -18,12 +20,18 @@ constexpr const char* kOutcomeTexts[] = {"not started", "cancelled", "upgraded",
 constexpr const char* kAddressingTexts[] = {"succeeded", "request failed", "not logged in", "error",
                                             "timed out"};
 
-std::string SafeFileName(const std::string& text) {
-    std::string name = text;
-    std::replace_if(
-        name.begin(), name.end(),
-        [](char c) { return c == '/' || c == '\\' || c == ':' || c == '\0'; }, '-');
-    return name;
+// The file name the window suggests; a name two luminaires share gets the
+// address too, so parallel jobs never write one file.
+std::string ServiceFileNameOf(const lnk::LuminaireRegistry& registry, int index) {
+    const auto* lum = registry.At(index);
+    std::string name = lum->Name();
+    for (int other = 0; other < registry.Count(); ++other) {
+        if (other != index && registry.At(other)->Name() == name) {
+            name += " " + lum->Address();
+            break;
+        }
+    }
+    return ops::SuggestServiceFileName(name, platform::DateTime::Now());
 }
 
 void AddUpgrade(CLI::App& app, Plan& chosen) {
@@ -109,14 +117,13 @@ void AddDali(CLI::App& app, Plan& chosen) {
         ->check(CLI::Range(1, 7));
     PlanOf(*address, chosen).work = [count](RunContext& context, int index,
                                             LuminaireResult& result) {
-        auto bar = context.Bar(index);
-        dali::AddressingProcedure procedure(context.registry, index, *bar);
-        const auto run = procedure.Run(static_cast<uint8_t>(*count));
-        result.fields["outcome"] = kAddressingTexts[static_cast<size_t>(run.outcome)];
-        result.fields["code"] = run.code;
-        if (run.outcome != dali::AddressingProcedure::Outcome::Succeeded && result.ok) {
-            result.Fail(std::string("addressing ") +
-                        kAddressingTexts[static_cast<size_t>(run.outcome)]);
+        JobPorts ports(context, index);
+        ports.SetAddressingDrivers(static_cast<uint8_t>(*count));
+        if (!ops::AddressingFlow::Run(context.registry, index, ports.Bundle()) && result.ok) {
+            result.Fail("addressing failed");
+        }
+        if (context.registry.ReadStatus(index, false, false).Answered()) {
+            result.fields["dali_drivers"] = context.registry.At(index)->status.daliDrivers;
         }
     };
 }
@@ -125,7 +132,7 @@ void AddServiceFile(CLI::App& app, Plan& chosen) {
     auto* serviceFile =
         app.add_subcommand("service-file", "write a service file (.csv) of each luminaire");
     auto outDir = std::make_shared<std::string>(".");
-    serviceFile->add_option("--out-dir", *outDir, "folder for NAME_SERIAL.csv")
+    serviceFile->add_option("--out-dir", *outDir, "folder for the files (\"NAME DAY.csv\")")
         ->check(CLI::ExistingDirectory)
         ->capture_default_str();
     PlanOf(*serviceFile, chosen).work = [outDir](RunContext& context, int index,
@@ -138,8 +145,7 @@ void AddServiceFile(CLI::App& app, Plan& chosen) {
             }
             return;
         }
-        const auto path = std::filesystem::path(*outDir) /
-                          SafeFileName(registry.At(index)->Name() + "_" + *serial + ".csv");
+        const auto path = std::filesystem::path(*outDir) / ServiceFileNameOf(registry, index);
         JobPorts ports(context, index);
         const auto written =
             ops::ServiceFileFlow::Write(registry, index, *serial, path, ports, nullptr);
