@@ -323,7 +323,7 @@ constexpr StringEntry kStrings[] = {
     StringEntry{ids::kWaitTitle, "Please wait..."},
     StringEntry{ids::kAboutTitle, "About..."},
     StringEntry{ids::kHelpTitle, "Help"},
-    StringEntry{ids::kHelpText, "Software manual is available on website:"},
+    StringEntry{ids::kHelpText, "Software manual is available in this program:"},
     StringEntry{ids::kStatusOk, "OK"},
     StringEntry{ids::kStatusError, "ERROR"},
     StringEntry{ids::kUpgradeBlocks, "%1!u! of %2!u! blocks written"},
@@ -344,6 +344,10 @@ constexpr StringEntry kStrings[] = {
                 "The configuration could not be read after the upgrade.\nLuminaire: %1!s!\n"
                 "The configuration from before the upgrade is kept in the file %2!s!"},
     StringEntry{ids::kSnapshotMoreDifferences, "... and %1!u! more"},
+    StringEntry{ids::kMenuPirSensor, "&PIR sensor"},
+    StringEntry{ids::kMenuLightPower, "&Light power"},
+    StringEntry{ids::kManualLink, "Tarvek5 LED zed2 user manual"},
+    StringEntry{ids::kNotAvailableYet, "This tool is not available yet."},
 };
 
 constexpr bool SortedById() {

@@ -12,14 +12,49 @@
 namespace sim {
 
 std::shared_ptr<SimAir> MakeDemoAir() {
+    // A street that shows the program's range: most luminaires logged in on
+    // current firmware, and one of each case an engineer meets.
+    struct Lamp {
+        const char* name;
+        uint8_t minor;     // Z4EV version minor: 7 current, 5 old (level 2)
+        uint8_t login;     // 0 not logged in
+        uint8_t workMode;  // 0 FIX, 6 DLS+PIR ...
+        uint8_t drivers;
+        int connectDelayMs;
+        bool inBootloader;  // an earlier upgrade broke off
+    };
+    static constexpr Lamp kStreet[] = {
+        {"Main St 1", 7, 1, 0, 2, 150, false},
+        {"Main St 2", 7, 0, 0, 2, 200, false},      // not logged in
+        {"Main St 3", 7, 1, 0, 2, 250, true},       // in its bootloader
+        {"Park Lane 1", 5, 1, 0, 2, 300, false},    // old firmware
+        {"Park Lane 2", 7, 1, 6, 2, 350, false},    // DLS+PIR
+        {"Park Lane 3", 7, 2, 0, 3, 400, false},    // three DALI drivers
+        {"Station Rd 1", 7, 1, 0, 2, 4000, false},  // slow to connect
+    };
     auto air = std::make_shared<SimAir>();
     air->AddRadio(0);
-    const char* names[] = {"Main St 1", "Main St 2", "Main St 3", "Park Lane 1", "Park Lane 2"};
     int n = 0;
-    for (const char* name : names) {
-        auto& lum = air->AddLuminaire("00:1A:7D:DA:71:" + std::to_string(10 + n), name);
-        lum.SetConnectDelayMs(150 + 50 * n);
-        InstallFullFirmware(lum);
+    for (const Lamp& lamp : kStreet) {
+        auto& lum = air->AddLuminaire("00:1A:7D:DA:71:" + std::to_string(10 + n), lamp.name);
+        lum.SetConnectDelayMs(lamp.connectDelayMs);
+        lum.SetIdentity({"Z4EV", 3, lamp.minor, 2, false});
+        FullFirmware firmware = InstallFullFirmware(lum, lamp.drivers);
+        firmware.application->SetNameText(lamp.name, 0);
+        firmware.application->SetPassword("1234");
+        if (lamp.workMode != 0) {
+            auto params = firmware.config->Params();
+            params.workMode = lamp.workMode;
+            firmware.config->SetParams(params);
+            firmware.application->SetSensorsEnabled(true, true);
+            firmware.application->SetWorkMode(lamp.workMode);
+        }
+        if (lamp.inBootloader) {
+            EmulatedBootloader::Settings settings;
+            settings.startsInBootloader = true;
+            firmware.bootloader = EmulatedBootloader::Install(lum, settings);
+        }
+        lum.SetLoginLevel(lamp.login);
         ++n;
     }
     air->AddDevice("5C:F3:70:11:22:33", "Phone", 0x5A020C);
