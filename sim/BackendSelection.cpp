@@ -34,6 +34,7 @@ std::shared_ptr<SimAir> MakeDemoAir() {
     };
     auto air = std::make_shared<SimAir>();
     air->AddRadio(0);
+    air->SetDiscoveryMs(1500);  // long enough to see the scan window at work
     int n = 0;
     for (const Lamp& lamp : kStreet) {
         auto& lum = air->AddLuminaire("00:1A:7D:DA:71:" + std::to_string(10 + n), lamp.name);

@@ -5,6 +5,7 @@
 
 class QDialogButtonBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -27,6 +28,7 @@ protected:
     virtual bool Validate() = 0;
 
     void AddRow(const QString& label, QWidget* field);
+    void AddRow(QWidget* label, QWidget* field);
     void Refuse(uint32_t messageId, QWidget* field);
     void RefuseText(const std::string& text, QWidget* field);
     QDialogButtonBox* Buttons() const { return buttons_; }

@@ -1,6 +1,8 @@
 #include "ui/luminaires/CCtrlListEx.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <cstdlib>
 
 namespace ui {
@@ -12,7 +14,7 @@ CCtrlListEx::CCtrlListEx(QWidget* parent) : QTreeView(parent) {
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setSortingEnabled(false);  // the page model sorts; the header only shows the mark
+    setSortingEnabled(false);  // the page's model sorts; the header shows its mark
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     header()->setStretchLastSection(true);
@@ -27,9 +29,8 @@ CCtrlListEx::CCtrlListEx(QWidget* parent) : QTreeView(parent) {
 
 void CCtrlListEx::SetToggleMode(bool on) {
     toggle_ = on;
-    // Qt's multi selection is exactly the toggle: a click flips the clicked
-    // row, keyboard moves leave the selection alone.
-    setSelectionMode(on ? QAbstractItemView::MultiSelection : QAbstractItemView::ExtendedSelection);
+    // In toggle mode the user changes nothing directly; the model does.
+    setSelectionMode(on ? QAbstractItemView::NoSelection : QAbstractItemView::ExtendedSelection);
 }
 
 void CCtrlListEx::SetSortArrow(int key) {
@@ -41,6 +42,35 @@ void CCtrlListEx::SetSortArrow(int key) {
     header()->setSortIndicator(std::abs(key) - 1,
                                key > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     header()->setSortIndicatorShown(true);
+}
+
+void CCtrlListEx::mousePressEvent(QMouseEvent* event) {
+    if (!toggle_ || event->button() != Qt::LeftButton) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) {
+        return;  // a click below the rows addresses no row
+    }
+    setCurrentIndex(index);
+    emit RowToggled(index.row());
+}
+
+void CCtrlListEx::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (toggle_) {
+        mousePressEvent(event);  // a quick second click toggles back
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void CCtrlListEx::keyPressEvent(QKeyEvent* event) {
+    if (toggle_ && event->key() == Qt::Key_Space && currentIndex().isValid()) {
+        emit RowToggled(currentIndex().row());
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 }  // namespace ui

@@ -5,9 +5,10 @@
 namespace ui {
 
 // The list control of the program's lists: full-row selection that stays
-// visible without focus, sort marks in the header, and a toggle mode in
-// which a click adds or removes one row from the selection and leaves the
-// others alone (the luminaire list).
+// visible without focus and sort marks in the header. In toggle mode (the
+// luminaire list) a click or Space on a row only reports RowToggled: the
+// page's model decides the selection and the view shows it, so every other
+// row keeps its state.
 class CCtrlListEx final : public QTreeView {
     Q_OBJECT
 public:
@@ -18,6 +19,14 @@ public:
     // Sort key: column + 1, negative for descending, 0 for no mark.
     void SetSortArrow(int key);
     int SortArrow() const { return sortKey_; }
+
+signals:
+    void RowToggled(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool toggle_ = false;

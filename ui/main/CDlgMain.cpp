@@ -8,6 +8,7 @@
 #include "app/MessageBoxService.h"
 #include "app/StringIds.h"
 #include "config/ConfigStore.h"
+#include "ops/main/ControlAvailability.h"
 #include "ui/art/Artwork.h"
 #include "ui/configurations/CDlgMainTab2.h"
 #include "ui/luminaires/CDlgMainTab1.h"
@@ -118,14 +119,24 @@ void CDlgMain::SelectTab(int index) {
 }
 
 void CDlgMain::UpdateControls() {
-    const bool luminairesTab = tabs_->currentIndex() == 0;
-    const auto enabled = tab1_->Availability(luminairesTab);
-    for (size_t i = 0; i < actionCount_; ++i) {
-        const auto& [command, action] = actions_[i];
-        if (command == kExit || command == kHelp || command == kAbout) {
-            continue;
-        }
-        action->setEnabled(enabled.Command(command));
+    const auto tab =
+        tabs_->currentIndex() == 0 ? ops::MainTab::Luminaires : ops::MainTab::Configurations;
+    const auto availability = ops::ControlAvailability::Evaluate(tab1_->Query(), tab);
+    if (availability.buttons) {
+        tab1_->ApplyButtons(*availability.buttons);
+    }
+    const auto& c = availability.commands;
+    const std::array<std::pair<Command, bool>, 7> commands{{
+        {kFirmwareUpgrade, c.firmwareUpgrade},
+        {kAddressing, c.addressing},
+        {kDriverInformation, c.driverInformation},
+        {kChangePassword, c.changePassword},
+        {kPirSensor, c.pirSensor},
+        {kLightPower, c.lightPower},
+        {kServiceFile, c.serviceFile},
+    }};
+    for (const auto& [command, enabled] : commands) {
+        Action(command)->setEnabled(enabled);
     }
 }
 

@@ -1,0 +1,83 @@
+#include "ui/ports/QtDialogs.h"
+
+#include <QWidget>
+
+#include "app/MessageBoxService.h"
+#include "app/StringIds.h"
+#include "ui/dialogs/CDlgChangePass.h"
+#include "ui/dialogs/CDlgDate.h"
+#include "ui/dialogs/CDlgLightPower.h"
+#include "ui/dialogs/CDlgLogin.h"
+#include "ui/dialogs/CDlgName.h"
+#include "ui/dialogs/CDlgPIRSensor.h"
+#include "ui/ports/QtMessageBoxes.h"
+
+namespace ui {
+
+QWidget* QtDialogs::Owner() const {
+    return owner_ != nullptr ? owner_->window() : nullptr;
+}
+
+void QtDialogs::NotAvailable() {
+    boxes_.ShowId(QtMessageBoxes::Owner(Owner()), app::ids::kNotAvailableYet,
+                  app::MessageIcon::Information);
+}
+
+std::optional<ops::LoginInput> QtDialogs::AskLogin() {
+    return CDlgLogin::Ask(Owner(), boxes_);
+}
+
+std::optional<ops::ChangePasswordInput> QtDialogs::AskChangePassword() {
+    return CDlgChangePass::Ask(Owner(), boxes_);
+}
+
+std::optional<ops::NameInput> QtDialogs::AskName(int level, const ops::NameInput& current) {
+    return CDlgName::Ask(Owner(), boxes_, level, current);
+}
+
+std::optional<ops::DateTimeInput> QtDialogs::AskDateTime(int level, ops::DateDialog& dialog) {
+    return CDlgDate::Ask(Owner(), boxes_, level, dialog);
+}
+
+void QtDialogs::ShowPirSensor(ops::PirSensorDialog& dialog) {
+    CDlgPIRSensor::Show(Owner(), dialog);
+}
+
+std::optional<uint8_t> QtDialogs::AskLightPower(uint8_t currentPercent) {
+    return CDlgLightPower::Ask(Owner(), currentPercent);
+}
+
+bool QtDialogs::AskSendConfiguration(ops::SendConfigurationDialog&) {
+    NotAvailable();
+    return false;
+}
+
+bool QtDialogs::EditConfiguration(ops::ConfigEditorDialog&) {
+    NotAvailable();
+    return false;
+}
+
+bool QtDialogs::AskSchedulerEntry(ops::SchedulerEntryDialog&) {
+    NotAvailable();
+    return false;
+}
+
+bool QtDialogs::AskSliderValue(ops::SliderDialog&) {
+    NotAvailable();
+    return false;
+}
+
+void QtDialogs::ShowStatus(ops::StatusDialog&) {
+    NotAvailable();
+}
+
+void QtDialogs::ShowDriverInformation(ops::DriverInformationDialog&) {
+    NotAvailable();
+}
+
+bool QtDialogs::RunUpgrade(ops::UpgradeDialog&) {
+    NotAvailable();
+    return false;
+}
+
+}  // namespace ui
