@@ -323,10 +323,10 @@ inline constexpr uint32_t kHelpTitle = 57861;      // "Help"
 inline constexpr uint32_t kHelpText = 57862;       // "Software manual is available in this program:"
 
 // Window program: the sensor tools' menu items and the manual link.
-inline constexpr uint32_t kMenuPirSensor = 57900;   // "&PIR sensor"
-inline constexpr uint32_t kMenuLightPower = 57901;  // "&Light power"
-inline constexpr uint32_t kManualLink = 57902;      // "Tarvek5 LED zed2 user manual"
-inline constexpr uint32_t kNotAvailableYet = 57903; // "This tool is not available yet."
+inline constexpr uint32_t kMenuPirSensor = 58000;   // "&PIR sensor"
+inline constexpr uint32_t kMenuLightPower = 58001;  // "&Light power"
+inline constexpr uint32_t kManualLink = 58002;      // "Tarvek5 LED zed2 user manual"
+inline constexpr uint32_t kNotAvailableYet = 58003; // "This tool is not available yet."
 
 // Maintenance tools: status words, upgrade progress and the configuration
 // snapshot kept around an upgrade.
