@@ -18,7 +18,6 @@
 #include "ui/main/CDlgMain.h"
 #include "ui/main/CDlgStartInfo.h"
 #include "ui/ports/QtEventPump.h"
-#include "ui/ports/QtMessageBoxes.h"
 
 namespace {
 
@@ -80,7 +79,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    ui::QtMessageBoxes boxes;
+    // Boxes are answered silently: they are not what these pictures show
+    // (the first start, say, reports the missing library).
+    app::ScriptedMessageBoxes boxes;
     ui::CDlgMain window(boxes);
     GrabNextWindow(&window, "splash.png");
     if (!window.Start()) {

@@ -40,9 +40,12 @@ ops::NameInput CDlgName::Input() const {
 
 bool CDlgName::Validate() {
     if (auto refusal = ops::NameDialog::Check(Input(), level_)) {
-        QWidget* field = refusal->field == ops::NameDialog::Name          ? name_
-                         : refusal->field == ops::NameDialog::Description ? description_
-                                                                          : nullptr;
+        QWidget* field = nullptr;
+        if (refusal->field == ops::NameDialog::Name) {
+            field = name_;
+        } else if (refusal->field == ops::NameDialog::Description) {
+            field = description_;
+        }
         RefuseText(refusal->message, field);
         return false;
     }

@@ -41,6 +41,10 @@ void ValueDialog::AddRow(const QString& label, QWidget* field) {
     form_->addRow(label, field);
 }
 
+void ValueDialog::AddRow(QWidget* label, QWidget* field) {
+    form_->addRow(label, field);
+}
+
 void ValueDialog::Refuse(uint32_t messageId, QWidget* field) {
     RefuseText(app::StringTable::Load(messageId), field);
 }
