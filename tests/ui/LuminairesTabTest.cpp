@@ -1,6 +1,8 @@
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include "ops/luminaires/RowTexts.h"
@@ -23,7 +25,10 @@ TEST_F(WindowTest, FirstScanFillsTheListWithEachLuminairesState) {
         {"Locked", 0, false, {}},
         {"Booting", 1, true, {}},
         {"Changed", 1, false,
-         [&](sim::FullFirmware& fw) { fw.config->SetLastChange(today0805); }},
+         [&](sim::FullFirmware& fw) {
+             fw.application->SetClock(today0805, false);
+             fw.application->MarkParameterChange();
+         }},
     });
     ASSERT_EQ(List().RowCount(), 4);
     EXPECT_EQ(View().model()->rowCount(), 4);
@@ -39,14 +44,18 @@ TEST_F(WindowTest, FirstScanFillsTheListWithEachLuminairesState) {
     EXPECT_EQ(cell.data().toString(), QStringLiteral("BOOT"));
 }
 
-TEST_F(WindowTest, NumberSortIsTextualAndNameTwiceSortsDescending) {
-    OpenStreet(11);
+// At most seven luminaires connect in one scan, so the list never holds ten
+// rows here; the textual order of "10" is the comparison's own test.
+TEST_F(WindowTest, HeaderClicksSortAndNameTwiceSortsDescending) {
+    OpenStreet(7);
+    ASSERT_EQ(List().RowCount(), 7);
     ClickHeader(Column::Number);  // "#" is the sort column already: descending
-    ClickHeader(Column::Number);  // and back to ascending
-    const auto numbers = Column(Column::Number);
-    ASSERT_EQ(numbers.size(), 11u);
-    EXPECT_EQ((std::vector<std::string>(numbers.begin(), numbers.begin() + 4)),
-              (std::vector<std::string>{"1", "10", "11", "2"}));
+    EXPECT_EQ(Column(Column::Number),
+              (std::vector<std::string>{"7", "6", "5", "4", "3", "2", "1"}));
+    EXPECT_EQ(View().header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    ClickHeader(Column::Number);
+    EXPECT_EQ(Column(Column::Number),
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
 
     ClickHeader(Column::Name);
     ClickHeader(Column::Name);
@@ -76,10 +85,10 @@ TEST_F(WindowTest, ClicksToggleOneRowEachAndDriveTheSelectionSignal) {
 
     // The luminaire of row 1 was told to start its signal, then to stop.
     const int lum = List().IndexOf(1);
-    const auto signals = Sent(lum, 'U');
-    ASSERT_EQ(signals.size(), 2u);
-    EXPECT_EQ(signals[0].Data()[0], 1);
-    EXPECT_EQ(signals[1].Data()[0], 0);
+    const auto signalCommands = Sent(lum, 'U');
+    ASSERT_EQ(signalCommands.size(), 2u);
+    EXPECT_EQ(signalCommands[0].Data()[0], 1);
+    EXPECT_EQ(signalCommands[1].Data()[0], 0);
 }
 
 TEST_F(WindowTest, EmptyListEnablesOnlyRescan) {
@@ -163,6 +172,8 @@ TEST_F(WindowTest, SetNameOnThreeWritesTheSameNameToEach) {
         auto* name = modal->findChild<QLineEdit*>(QStringLiteral("name"));
         EXPECT_TRUE(name->text().isEmpty());  // several selected: the dialog starts empty
         QTest::keyClicks(name, QStringLiteral("Harbour Rd"));
+        QTest::keyClicks(modal->findChild<QPlainTextEdit*>(QStringLiteral("description")),
+                         QStringLiteral("Pole by the quay"));
         static_cast<QDialog*>(modal)->findChild<QDialogButtonBox*>()
             ->button(QDialogButtonBox::Ok)
             ->click();
@@ -185,7 +196,7 @@ TEST_F(WindowTest, ForceOnShowsFullLightInTheRowAndOffersOff) {
     EXPECT_EQ(List().Texts(0).communication, "LOGGED");
     EXPECT_TRUE(Button(CDlgMainTab1::kForceOff)->isEnabled());
     EXPECT_FALSE(Button(CDlgMainTab1::kForceOn)->isEnabled());
-    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
 }
 
 }  // namespace

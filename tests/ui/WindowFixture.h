@@ -53,9 +53,8 @@ protected:
         air = std::make_shared<sim::SimAir>();
         air->AddRadio(0);
         for (size_t i = 0; i < lamps.size(); ++i) {
-            char address[32];
-            std::snprintf(address, sizeof address, "00:11:22:33:44:%02zu", i + 1);
-            auto& lum = air->AddLuminaire(address, lamps[i].name);
+            const std::string number = std::to_string(10 + i);  // two digits
+            auto& lum = air->AddLuminaire("00:11:22:33:44:" + number, lamps[i].name);
             lum.SetIdentity({"Z4EV", 3, 7, 1, false});
             firmware.push_back(sim::InstallFullFirmware(lum));
             firmware.back().application->SetNameText(lamps[i].name, 0);
@@ -74,6 +73,9 @@ protected:
         wcl::Backends::Install(air);
         window = std::make_unique<CDlgMain>(boxes);
         ASSERT_TRUE(window->Start());
+        // A fresh folder has no library: the first start says so. Not what
+        // these tests look at.
+        boxes.Clear();
     }
     void OpenStreet(int count, uint8_t login = 1) {
         std::vector<Lamp> lamps;

@@ -75,6 +75,11 @@ void QtDialogs::ShowDriverInformation(ops::DriverInformationDialog&) {
     NotAvailable();
 }
 
+bool QtDialogs::RunAddressing(ops::AddressingDialog&) {
+    NotAvailable();
+    return false;
+}
+
 bool QtDialogs::RunUpgrade(ops::UpgradeDialog&) {
     NotAvailable();
     return false;

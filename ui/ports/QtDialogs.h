@@ -29,6 +29,7 @@ public:
     void ShowStatus(ops::StatusDialog& dialog) override;
     void ShowDriverInformation(ops::DriverInformationDialog& dialog) override;
     bool RunUpgrade(ops::UpgradeDialog& dialog) override;
+    bool RunAddressing(ops::AddressingDialog& dialog) override;
 
 private:
     QWidget* Owner() const;
