@@ -52,7 +52,7 @@ TEST_F(WindowTest, HeaderClicksSortAndNameTwiceSortsDescending) {
     ClickHeader(Column::Number);  // "#" is the sort column already: descending
     EXPECT_EQ(Column(Column::Number),
               (std::vector<std::string>{"7", "6", "5", "4", "3", "2", "1"}));
-    EXPECT_EQ(View().header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(View().SortArrow(), -(Column::Number + 1));
     ClickHeader(Column::Number);
     EXPECT_EQ(Column(Column::Number),
               (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
@@ -61,13 +61,14 @@ TEST_F(WindowTest, HeaderClicksSortAndNameTwiceSortsDescending) {
     ClickHeader(Column::Name);
     const auto names = Column(Column::Name);
     EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend(), [](const auto& a, const auto& b) {
-        return QString::fromStdString(a).compare(QString::fromStdString(b),
-                                                 Qt::CaseInsensitive) < 0;
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) <
+               0;
     }));
     EXPECT_EQ(View().SortArrow(), -(Column::Name + 1));
     EXPECT_TRUE(View().header()->isSortIndicatorShown());
     EXPECT_EQ(View().header()->sortIndicatorSection(), static_cast<int>(Column::Name));
-    EXPECT_EQ(View().header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Qt's "ascending" indicator is the down arrow the list shows for descending.
+    EXPECT_EQ(View().header()->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 TEST_F(WindowTest, ClicksToggleOneRowEachAndDriveTheSelectionSignal) {
@@ -110,9 +111,9 @@ TEST_F(WindowTest, TwoSelectedLeaveOnlyChangePasswordAmongTheTools) {
     ClickRow(0);
     ClickRow(2);
     EXPECT_TRUE(window->Action(CDlgMain::kChangePassword)->isEnabled());
-    for (auto command : {CDlgMain::kFirmwareUpgrade, CDlgMain::kAddressing,
-                         CDlgMain::kDriverInformation, CDlgMain::kServiceFile,
-                         CDlgMain::kPirSensor, CDlgMain::kLightPower}) {
+    for (auto command :
+         {CDlgMain::kFirmwareUpgrade, CDlgMain::kAddressing, CDlgMain::kDriverInformation,
+          CDlgMain::kServiceFile, CDlgMain::kPirSensor, CDlgMain::kLightPower}) {
         EXPECT_FALSE(window->Action(command)->isEnabled()) << command;
     }
     EXPECT_FALSE(Button(CDlgMainTab1::kStatus)->isEnabled());
@@ -174,7 +175,8 @@ TEST_F(WindowTest, SetNameOnThreeWritesTheSameNameToEach) {
         QTest::keyClicks(name, QStringLiteral("Harbour Rd"));
         QTest::keyClicks(modal->findChild<QPlainTextEdit*>(QStringLiteral("description")),
                          QStringLiteral("Pole by the quay"));
-        static_cast<QDialog*>(modal)->findChild<QDialogButtonBox*>()
+        static_cast<QDialog*>(modal)
+            ->findChild<QDialogButtonBox*>()
             ->button(QDialogButtonBox::Ok)
             ->click();
     });

@@ -39,8 +39,10 @@ void CCtrlListEx::SetSortArrow(int key) {
         header()->setSortIndicatorShown(false);
         return;
     }
+    // Qt draws its ascending indicator as a down arrow; the list shows an up
+    // mark for ascending, so the order given to Qt is the other one.
     header()->setSortIndicator(std::abs(key) - 1,
-                               key > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+                               key > 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
     header()->setSortIndicatorShown(true);
 }
 
