@@ -139,6 +139,9 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     }
     ScanWindow scanWindow(env.err, env.terminal && !options.noProgress);
     registry.Scan(scanWindow);
+    if (!registry.RadioFound()) {
+        return kExitFailed;  // the scan has said so
+    }
     const auto indices = plan.selection.Resolve(registry, error);
     if (!indices) {
         env.err << "tarvek5-cli: " << error << '\n';

@@ -182,4 +182,13 @@ TEST_F(StreetTest, UnknownTargetFailsBeforeAnyWork) {
     EXPECT_THAT(run.err, HasSubstr("no connected luminaire matches \"Elm Road *\""));
 }
 
+TEST_F(CliTest, NoBluetoothAdapterFailsTheRun) {
+    air = std::make_shared<sim::SimAir>();  // no radio at all
+    wcl::Backends::Install(air);
+    const CliRun run = Run({"scan"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, ::testing::StartsWith("tarvek5-cli: "));
+}
+
 }  // namespace
