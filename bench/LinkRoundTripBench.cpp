@@ -1,7 +1,11 @@
 // The program's own cost of a synchronous request: UI thread -> communication
 // thread -> emulated luminaire -> back, through the sim backend.
 //  - zero added latency: the median round trip (target under 100 us);
-//  - 20 ms added latency: measured time / (requests x 20 ms) (target <= 1.02).
+//  - 20 ms added latency: measured time against two bounds, requests x 20 ms
+//    (nominal) and the round trips the emulated air really delivered in the
+//    same run (each request's write to its answer's delivery, timers'
+//    overshoot included). The second ratio is the program's own cost
+//    (target <= 1.02 on any machine).
 // Each round trip hands over between three threads four times. On an idle
 // virtual machine every hand-off to another core also pays that core's
 // wake-up from idle; `taskset -c 0 bench_link` keeps all threads on one core
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
         sim::LinkFaults slow;
         slow.latencyMs = 20;
         emu.SetFaults(slow);
+        air->ResetDeliveries();
         failed = 0;
         const auto start = Clock::now();
         for (int i = 0; i < slowRequests; ++i) {
@@ -78,11 +83,19 @@ int main(int argc, char** argv) {
         }
         const double measured = Micros(Clock::now() - start);
         const double bound = slowRequests * 20000.0;
-        const double ratio = measured / bound;
+        const auto delivered = air->Deliveries();
         std::printf(
-            "20 ms latency: %d requests in %.1f ms, ratio to requests x 20 ms = %.4f,"
-            " failed %d (target <= 1.02)\n",
-            slowRequests, measured / 1000.0, ratio, failed);
+            "20 ms latency: %d requests in %.1f ms, failed %d\n"
+            "  nominal bound (requests x 20 ms) %.1f ms: ratio %.4f\n"
+            "  delivered bound (%llu answers, mean round trip %.3f ms, mean lateness %.3f ms)"
+            " %.1f ms: ratio %.4f (target <= 1.02)\n",
+            slowRequests, measured / 1000.0, failed, bound / 1000.0, measured / bound,
+            static_cast<unsigned long long>(delivered.answers),
+            delivered.roundTripUs / 1000.0 /
+                static_cast<double>(std::max<uint64_t>(delivered.answers, 1)),
+            delivered.lateUs / 1000.0 /
+                static_cast<double>(std::max<uint64_t>(delivered.answers, 1)),
+            delivered.roundTripUs / 1000.0, measured / delivered.roundTripUs);
         rc = failed == 0 ? 0 : 1;
     }
     wcl::Backends::Install(nullptr);

@@ -1,7 +1,8 @@
 // The service file of a luminaire with 7 DALI drivers (12 record reads and
 // 7 x 74 parameter reads) through the emulated air with 20 ms added link
-// latency, timed against the protocol bound: transactions x 20 ms.
-// Target: measured / bound <= 1.02.
+// latency, timed against two bounds: the nominal one, transactions x 20 ms,
+// and the round trips the emulated air really delivered in the same run
+// (its timers' overshoot included). Target: measured / delivered <= 1.02.
 #include <unistd.h>
 
 #include <chrono>
@@ -18,8 +19,6 @@
 #include "sim/FullFirmware.h"
 #include "sim/SimAir.h"
 #include "wcl/Backend.h"
-
-namespace {}  // namespace
 
 int main() {
     constexpr int kDrivers = 7;
@@ -49,6 +48,7 @@ int main() {
         slow.latencyMs = kLatencyMs;
         emu.SetFaults(slow);
         emu.ClearRequests();
+        air->ResetDeliveries();
 
         app::SilentProgress wait;
         ops::ServiceFileWriter writer(registry, wait);
@@ -59,12 +59,20 @@ int main() {
                 .count();
         const size_t transactions = emu.Requests().size();
         const double boundMs = static_cast<double>(transactions) * kLatencyMs;
+        const auto delivered = air->Deliveries();
+        const double deliveredMs = delivered.roundTripUs / 1000.0;
         std::printf(
             "service file, %d drivers, %d ms latency: result %d, %zu transactions"
-            " (expected %d), %.1f ms, ratio to transactions x %d ms = %.4f"
+            " (expected %d), %.1f ms\n"
+            "  nominal bound (transactions x %d ms) %.1f ms: ratio %.4f\n"
+            "  delivered bound (%llu answers, mean lateness %.3f ms) %.1f ms: ratio %.4f"
             " (target <= 1.02)\n",
             kDrivers, kLatencyMs, static_cast<int>(result), transactions, 12 + kDrivers * 74,
-            measuredMs, kLatencyMs, measuredMs / boundMs);
+            measuredMs, kLatencyMs, boundMs, measuredMs / boundMs,
+            static_cast<unsigned long long>(delivered.answers),
+            delivered.lateUs / 1000.0 /
+                static_cast<double>(delivered.answers ? delivered.answers : 1),
+            deliveredMs, measuredMs / deliveredMs);
         std::filesystem::remove(path);
         rc = result == ops::ServiceFileWriter::kComplete ? 0 : 1;
     }

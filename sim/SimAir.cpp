@@ -47,11 +47,12 @@ public:
             }
         }
         air_->scheduler_.Post([air = air_.get(), state = state_,
-                               bytes = std::vector<uint8_t>(bytes.begin(), bytes.end())] {
+                               bytes = std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                               written = std::chrono::steady_clock::now()] {
             for (uint8_t b : bytes) {
                 if (state->gatherer.GatherAny(b)) {
                     const auto frame = state->gatherer.Result();
-                    Answer(*air, state, frame.sequence, frame.message);
+                    Answer(*air, state, frame.sequence, frame.message, written);
                 }
             }
         });
@@ -79,7 +80,7 @@ public:
 private:
     // Runs on the air's thread: the luminaire answers, the link may spoil it.
     static void Answer(SimAir& air, const std::shared_ptr<State>& state, uint8_t sequence,
-                       const lnk::Message& request) {
+                       const lnk::Message& request, std::chrono::steady_clock::time_point written) {
         const uint64_t version = state->luminaire->FaultsVersion();
         const LinkFaults faults = state->luminaire->Faults();
         std::optional<lnk::Message> answer;
@@ -150,8 +151,12 @@ private:
             }
         }
         int64_t delayUs = faults.latencyMs * 1000LL;
-        for (auto& piece : deliveries) {
-            air.scheduler_.PostIn(delayUs, [state, piece = std::move(piece)]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < deliveries.size(); ++i) {
+            const bool last = i + 1 == deliveries.size();
+            const auto due = now + std::chrono::microseconds(delayUs);
+            air.scheduler_.PostIn(delayUs, [&air, state, piece = std::move(deliveries[i]), last,
+                                            written, due]() mutable {
                 std::shared_ptr<wcl::ConnectionSink> sink;
                 {
                     std::lock_guard lock(state->mutex);
@@ -159,6 +164,9 @@ private:
                         return;
                     }
                     sink = state->sink;
+                }
+                if (last) {
+                    air.RecordDelivery(written, due);
                 }
                 sink->OnData(std::move(piece));
             });
@@ -193,6 +201,25 @@ private:
 };
 
 SimAir::SimAir() = default;
+
+void SimAir::RecordDelivery(std::chrono::steady_clock::time_point written,
+                            std::chrono::steady_clock::time_point due) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    ++delivered_.answers;
+    delivered_.roundTripUs += std::chrono::duration<double, std::micro>(now - written).count();
+    delivered_.lateUs += std::chrono::duration<double, std::micro>(now - due).count();
+}
+
+SimAir::DeliveryFigures SimAir::Deliveries() const {
+    std::lock_guard lock(mutex_);
+    return delivered_;
+}
+
+void SimAir::ResetDeliveries() {
+    std::lock_guard lock(mutex_);
+    delivered_ = {};
+}
 
 SimAir::~SimAir() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,6 +54,18 @@ public:
 
     Scheduler& Air() { return scheduler_; }
 
+    // What the air really delivered, for benchmarks that must tell the
+    // program's cost from the machine's timers: answers delivered, the sum
+    // of their round trips (request written to answer delivered) and how
+    // late the deliveries ran against their due time.
+    struct DeliveryFigures {
+        uint64_t answers = 0;
+        double roundTripUs = 0;
+        double lateUs = 0;
+    };
+    DeliveryFigures Deliveries() const;
+    void ResetDeliveries();
+
 private:
     class Link;
     struct Device {
@@ -73,6 +86,8 @@ private:
     void SetPaired(const std::string& address, bool paired);
     std::shared_ptr<wcl::PairingSink> Authenticator() const;
     void LinkOpened(int delta);
+    void RecordDelivery(std::chrono::steady_clock::time_point written,
+                        std::chrono::steady_clock::time_point due);
 
     mutable std::mutex mutex_;
     std::vector<wcl::RadioInfo> radios_;
@@ -83,6 +98,7 @@ private:
     int discoveryMs_ = 30;
     int openLinks_ = 0;
     int discoveriesStarted_ = 0;
+    DeliveryFigures delivered_;
     // Last: its thread stops before the state above goes away.
     Scheduler scheduler_;
 };
