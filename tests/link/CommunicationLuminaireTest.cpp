@@ -319,7 +319,9 @@ TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
             EXPECT_EQ(ok, 0) << c.name;
         }
         emu.SetFaults({});
-        if (!lum->ConnectLuminaire(nullptr)) {  // after a drop, connect again
+        // A fresh link: a flood still running ends with the old one.
+        lum->DisconnectLuminaire(nullptr);
+        if (!lum->ConnectLuminaire(nullptr)) {
             ADD_FAILURE() << c.name << ": no connect after the faults";
             continue;
         }
