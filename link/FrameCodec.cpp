@@ -100,28 +100,24 @@ bool FrameCodec::Store(uint8_t byte) {
     return byte == kEtx;
 }
 
-bool FrameCodec::Gather(uint8_t byte, uint8_t expected) {
-    if (!Store(byte)) {
-        return false;
+FrameCodec::Gathered FrameCodec::Finish(std::optional<uint8_t> expected) {
+    if (count_ >= 2 && buffer_[count_ - 2] == kDle) {
+        return Gathered::NeedMore;  // a stuffed byte, not the end of the frame yet
     }
     auto decoded = DecodeAny(std::span<const uint8_t>(buffer_.data(), count_));
-    if (!decoded || decoded->sequence != expected) {
-        return false;
+    if (!decoded || (expected && decoded->sequence != *expected)) {
+        return Gathered::Invalid;
     }
     result_ = std::move(*decoded);
-    return true;
+    return Gathered::Complete;
 }
 
-bool FrameCodec::GatherAny(uint8_t byte) {
-    if (!Store(byte)) {
-        return false;
-    }
-    auto decoded = DecodeAny(std::span<const uint8_t>(buffer_.data(), count_));
-    if (!decoded) {
-        return false;
-    }
-    result_ = std::move(*decoded);
-    return true;
+FrameCodec::Gathered FrameCodec::Gather(uint8_t byte, uint8_t expected) {
+    return Store(byte) ? Finish(expected) : Gathered::NeedMore;
+}
+
+FrameCodec::Gathered FrameCodec::GatherAny(uint8_t byte) {
+    return Store(byte) ? Finish(std::nullopt) : Gathered::NeedMore;
 }
 
 }  // namespace lnk

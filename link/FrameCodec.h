@@ -39,17 +39,34 @@ public:
     // The process-wide sequence counter: 101..200, then 100, 101, ...
     static uint8_t NextSequence();
 
+    // What one gathered byte did: the frame needs more bytes; an ETX closed
+    // bytes that are not a frame for us (broken, or under another sequence
+    // number; gathering goes on, a later ETX may still complete it); or a
+    // frame is complete. True only when complete.
+    class Gathered {
+    public:
+        enum Kind : uint8_t { NeedMore, Invalid, Complete };
+        constexpr Gathered(Kind kind) : kind_(kind) {}  // NOLINT: implicit by design
+        constexpr Kind What() const { return kind_; }
+        constexpr explicit operator bool() const { return kind_ == Complete; }
+
+    private:
+        Kind kind_;
+    };
+
     // Gathering state for one answer.
     void Reset() { count_ = 0; }
-    // Feeds one byte; true when it completed a frame that decodes under
+    // Feeds one byte; Complete when it completed a frame that decodes under
     // `expected` (then Result() holds the message).
-    bool Gather(uint8_t byte, uint8_t expected);
+    Gathered Gather(uint8_t byte, uint8_t expected);
     // As Gather for any sequence number (the luminaire's side).
-    bool GatherAny(uint8_t byte);
+    Gathered GatherAny(uint8_t byte);
     const Decoded& Result() const { return result_; }
 
 private:
     bool Store(uint8_t byte);
+    // After an ETX was stored: the frame, unless it is still incomplete.
+    Gathered Finish(std::optional<uint8_t> expected);
 
     std::array<uint8_t, kMaxFrame> buffer_{};
     size_t count_ = 0;

@@ -27,6 +27,29 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The status answer to request number `token`: 143 bytes that differ from
+// one request to the next and need stuffing, so a stale, shifted or
+// corrupted answer can't pass for the right one.
+std::vector<uint8_t> TokenAnswer(uint8_t token) {
+    std::vector<uint8_t> data(143);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>(token * 7 + i * (i % 3 == 0 ? 0x10 : 1));
+    }
+    data[0] = token;
+    return data;
+}
+
+void AnswerTokens(EmulatedLuminaire& emu) {
+    emu.SetHandler('e', [](const Message& request) {
+        const auto data = request.Data();
+        return EmulatedLuminaire::Reply{0, TokenAnswer(data.empty() ? 0 : data[0])};
+    });
+}
+
+}  // namespace
+
 TEST_F(CommunicationLuminaire, ConnectIdentifiesAndRequestRoundTrips) {
     auto& emu = AddOpenLuminaire("00:00:00:00:00:01");
     emu.SetIdentity({"Z4EV", 3, 7, 9, false});
@@ -211,6 +234,37 @@ TEST_F(CommunicationLuminaire, StopDuringAnswerWaitQuitsAndUnpairs) {
     EXPECT_EQ(emu.Requests().size(), 1u);  // one attempt of 'K', ended by the quit
 }
 
+// Lost answers are retried within one exchange, up to three attempts.
+TEST_F(CommunicationLuminaire, LostAnswersAreRetriedUpToThreeAttempts) {
+    struct Case {
+        const char* name;
+        int dropped;
+        bool answered;
+        size_t attempts;
+    };
+    const std::vector<Case> cases = {
+        {"nothing lost", 0, true, 1},
+        {"first answer lost", 1, true, 2},
+        {"two answers lost", 2, true, 3},
+        {"three answers lost", 3, false, 3},
+    };
+    auto& emu = AddOpenLuminaire("00:00:00:00:00:13");
+    AnswerTokens(emu);
+    auto lum = Connected("00:00:00:00:00:13");
+    uint8_t token = 0;
+    for (const auto& c : cases) {
+        emu.DropNextAnswers('e', c.dropped);
+        emu.ClearRequests();
+        Message answer;
+        EXPECT_EQ(lum->Request(Message::Request('e', {++token}), answer, false, false), c.answered)
+            << c.name;
+        EXPECT_EQ(emu.Requests().size(), c.attempts) << c.name;
+        if (c.answered) {
+            EXPECT_EQ(answer, Message::Answer('e', 0, TokenAnswer(token))) << c.name;
+        }
+    }
+}
+
 TEST_F(CommunicationLuminaire, PeerDropThenReconnect) {
     sim::LinkFaults faults;
     faults.disconnect = 1.0;
@@ -226,29 +280,6 @@ TEST_F(CommunicationLuminaire, PeerDropThenReconnect) {
     EXPECT_EQ(emu.ConnectCount(), 2);
     EXPECT_TRUE(lum->Request(Message::Request('v'), answer, false, false));
 }
-
-namespace {
-
-// The status answer to request number `token`: 143 bytes that differ from
-// one request to the next and need stuffing, so a stale, shifted or
-// corrupted answer can't pass for the right one.
-std::vector<uint8_t> TokenAnswer(uint8_t token) {
-    std::vector<uint8_t> data(143);
-    for (size_t i = 0; i < data.size(); ++i) {
-        data[i] = static_cast<uint8_t>(token * 7 + i * (i % 3 == 0 ? 0x10 : 1));
-    }
-    data[0] = token;
-    return data;
-}
-
-void AnswerTokens(EmulatedLuminaire& emu) {
-    emu.SetHandler('e', [](const Message& request) {
-        const auto data = request.Data();
-        return EmulatedLuminaire::Reply{0, TokenAnswer(data.empty() ? 0 : data[0])};
-    });
-}
-
-}  // namespace
 
 TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
     struct Case {

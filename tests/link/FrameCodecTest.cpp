@@ -121,6 +121,37 @@ TEST(FrameCodec, GatherRetriesDecodeOnLaterEtx) {
     EXPECT_EQ(message->Bytes(), (Bytes{0x41, 0x00, 0x01, 0x03}));
 }
 
+// Each byte tells whether the frame needs more, was closed but is not ours
+// or broken, or is complete.
+TEST(FrameCodec, GatherTellsInvalidFromNeedMore) {
+    using Kind = FrameCodec::Gathered::Kind;
+    const Bytes good = *FrameCodec::Encode(Bytes{0x76, 0x00, 0x00}, 0x65);
+    Bytes wrongCheck = good;
+    wrongCheck[wrongCheck.size() - 2] ^= 0x01;
+    struct Case {
+        const char* name;
+        Bytes stream;
+        Kind last;  // what the last byte gives; every earlier byte needs more
+    };
+    const std::vector<Case> cases = {
+        {"complete frame", good, Kind::Complete},
+        {"frame not finished", Bytes(good.begin(), good.end() - 1), Kind::NeedMore},
+        {"noise without STX", {0x55, 0xAA, 0x41}, Kind::NeedMore},
+        {"ETX of a frame too short", {0x02, 0x00, 0x65, 0x03}, Kind::Invalid},
+        {"wrong check byte", wrongCheck, Kind::Invalid},
+        {"other sequence number", *FrameCodec::Encode(Bytes{0x76, 0x00, 0x00}, 0x66),
+         Kind::Invalid},
+        {"ETX after a DLE", {0x02, 0x00, 0x65, 0x76, 0x00, 0x00, 0x10, 0x03}, Kind::NeedMore},
+    };
+    for (const auto& c : cases) {
+        FrameCodec codec;
+        for (size_t i = 0; i + 1 < c.stream.size(); ++i) {
+            EXPECT_EQ(codec.Gather(c.stream[i], 0x65).What(), Kind::NeedMore) << c.name << i;
+        }
+        EXPECT_EQ(codec.Gather(c.stream.back(), 0x65).What(), c.last) << c.name;
+    }
+}
+
 TEST(FrameCodec, GatherDropsBytesBeyond600) {
     FrameCodec codec;
     EXPECT_FALSE(codec.Gather(0x02, 0x65));
