@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "ops/luminaires/RowTexts.h"
 #include "platform/DateTime.h"
@@ -199,6 +200,40 @@ TEST_F(WindowTest, ForceOnShowsFullLightInTheRowAndOffersOff) {
     EXPECT_TRUE(Button(CDlgMainTab1::kForceOff)->isEnabled());
     EXPECT_FALSE(Button(CDlgMainTab1::kForceOn)->isEnabled());
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace ui::test
+
+namespace ui::test {
+namespace {
+
+// "OFF mode" on the splash window cancels the first scan: the list stays
+// empty, only "Rescan for luminaires" is available and no luminaire connects.
+class SplashTest : public WindowTest {};
+
+TEST_F(SplashTest, OffModeCancelsTheFirstScan) {
+    bool pressed = false;
+    std::function<void()> pressWhenShown = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* button = top->isVisible() && top->inherits("ui::CDlgSplash")
+                               ? top->findChild<QPushButton*>()
+                               : nullptr;
+            if (button != nullptr) {
+                button->click();
+                pressed = true;
+                return;
+            }
+        }
+        QTimer::singleShot(5, pressWhenShown);
+    };
+    QTimer::singleShot(0, pressWhenShown);
+    OpenStreet(3);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(List().RowCount(), 0);
+    EXPECT_TRUE(Button(CDlgMainTab1::kRescan)->isEnabled());
+    EXPECT_FALSE(Button(CDlgMainTab1::kSelectAll)->isEnabled());
+    EXPECT_TRUE(window->isEnabled());  // the splash gave its owner back
 }
 
 }  // namespace
