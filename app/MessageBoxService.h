@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -8,8 +9,27 @@ namespace app {
 enum class MessageIcon : uint8_t { Error, Warning, Information, Question };
 enum class MessageButton : uint8_t { Ok, Yes, No };
 
-// The window that owns a box; opaque to the core, null for none.
-using OwnerWindow = const void*;
+// The window that owns a box, as a handle: the window layer names its
+// windows by non-zero ids of its own and maps them back when it shows a box;
+// the core only passes them on. The default (or nullptr) is no owner.
+//
+//   boxes.ShowId(app::OwnerWindow::FromId(pageId), ids::kLoginFailed, MessageIcon::Error);
+class OwnerWindow {
+public:
+    constexpr OwnerWindow() = default;
+    constexpr OwnerWindow(std::nullptr_t) {}  // NOLINT: no owner, as before
+    static constexpr OwnerWindow FromId(uint64_t id) { return OwnerWindow(id); }
+
+    constexpr uint64_t Id() const { return id_; }
+    constexpr bool IsNone() const { return id_ == 0; }
+    constexpr bool operator==(const OwnerWindow&) const = default;
+
+private:
+    explicit constexpr OwnerWindow(uint64_t id) : id_(id) {}
+    uint64_t id_ = 0;
+};
+
+inline constexpr OwnerWindow kNoOwner{};
 
 // Every message box of the program goes through this service. Question boxes
 // offer Yes/No; the others only OK. The Qt application supplies the real

@@ -54,14 +54,14 @@ int main(int argc, char** argv) {
         const lnk::Message request = lnk::Message::Request('v');
         lnk::Message answer;
         for (int i = 0; i < 200; ++i) {  // warm up
-            (void)lum.Request(request, answer, false, false);
+            (void)lum.Request(request, answer, lnk::kSilent);
         }
         std::vector<double> trips;
         trips.reserve(static_cast<size_t>(fastRequests));
         int failed = 0;
         for (int i = 0; i < fastRequests; ++i) {
             const auto start = Clock::now();
-            failed += lum.Request(request, answer, false, false) ? 0 : 1;
+            failed += lum.Request(request, answer, lnk::kSilent) ? 0 : 1;
             trips.push_back(Micros(Clock::now() - start));
         }
         std::sort(trips.begin(), trips.end());
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         failed = 0;
         const auto start = Clock::now();
         for (int i = 0; i < slowRequests; ++i) {
-            failed += lum.Request(request, answer, false, false) ? 0 : 1;
+            failed += lum.Request(request, answer, lnk::kSilent) ? 0 : 1;
         }
         const double measured = Micros(Clock::now() - start);
         const double bound = slowRequests * 20000.0;

@@ -37,9 +37,13 @@ int main() {
     {
         lnk::LuminaireRegistry registry(boxes);
         app::SilentProgress splash;
-        if (!registry.StartScanThread(&sink) || !registry.Scan(splash) || registry.Count() != 1 ||
-            !registry.ReadStatus(0, false, false).Answered()) {
+        if (!registry.StartScanThread(&sink) || !registry.Scan(splash) || registry.Count() != 1) {
             std::fprintf(stderr, "cannot reach the emulated luminaire\n");
+            return 1;
+        }
+        const auto status = registry.ReadStatus(0, lnk::kSilent);
+        if (!status.Answered()) {
+            std::fprintf(stderr, "cannot read the emulated luminaire's status\n");
             return 1;
         }
         const auto path = std::filesystem::temp_directory_path() /
@@ -53,7 +57,8 @@ int main() {
         app::SilentProgress wait;
         ops::ServiceFileWriter writer(registry, wait);
         const auto start = std::chrono::steady_clock::now();
-        const auto result = writer.Write(0, path, ops::ServiceFileWriter::Inputs::ForNow("bench"));
+        const auto result =
+            writer.Write(0, path, ops::ServiceFileWriter::Inputs::ForNow("bench", *status));
         const double measuredMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();

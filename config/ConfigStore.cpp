@@ -108,7 +108,7 @@ bool LoadConfigLibrary(ConfigLibrary& library, app::MessageBoxService& boxes) {
     const bool keptAside = read == ReadResult::Missing || KeepAside(path);
     library.Clear();
     library.Append(std::make_unique<CLuminaireConfig>(CLuminaireConfig::MakeFactory()));
-    boxes.ShowId(nullptr, app::ids::kLibraryReadError, app::MessageIcon::Error);
+    boxes.ShowId(app::kNoOwner, app::ids::kLibraryReadError, app::MessageIcon::Error);
     // A file that could not be moved aside is not written over; the next
     // save after a change will, by then with the user's new work in it.
     if (keptAside) {

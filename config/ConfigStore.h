@@ -22,7 +22,7 @@ bool LoadConfigLibrary(ConfigLibrary& library, app::MessageBoxService& boxes);
 // Writes the library file atomically: a failed save tells the user and
 // leaves the previous file as it was. The library in memory is unchanged.
 bool SaveConfigLibrary(const ConfigLibrary& library, app::MessageBoxService& boxes,
-                       app::OwnerWindow owner = nullptr);
+                       app::OwnerWindow owner = app::kNoOwner);
 
 // Writes one configuration to a *.cfg file, atomically: a failure leaves no
 // partial file.
@@ -34,13 +34,13 @@ bool SaveConfigLibrary(const ConfigLibrary& library, app::MessageBoxService& box
 // before overwriting; the factory configuration is never overwritten.
 [[nodiscard]] bool ImportConfiguration(const std::filesystem::path& path, ConfigLibrary& library,
                                        app::MessageBoxService& boxes,
-                                       app::OwnerWindow owner = nullptr);
+                                       app::OwnerWindow owner = app::kNoOwner);
 
 // The editor's name rule. Accepts a non-empty name that is the previous one
 // or is new; for another configuration's name asks to overwrite it, and on
 // Yes removes that configuration (never the factory one) and saves.
 [[nodiscard]] bool CheckNewName(ConfigLibrary& library, std::string_view proposed,
                                 std::string_view previous, app::MessageBoxService& boxes,
-                                app::OwnerWindow owner = nullptr);
+                                app::OwnerWindow owner = app::kNoOwner);
 
 }  // namespace config

@@ -12,7 +12,7 @@ namespace {
 using lnk::CommandResult;
 
 // No communication error box: the callers report failures themselves.
-constexpr lnk::CommandOptions kOptions{true, false, false};
+constexpr lnk::CommandOptions kOptions{.testsLogin = true, .request = lnk::kSilent};
 
 bool ValidRow(int row) {
     return row >= 0 && row < SchedulerTable::kRows;
@@ -28,7 +28,7 @@ CommandResult RunWrite(lnk::LuminaireRegistry& registry, int index, uint8_t comm
     }
     uint16_t code = 0;
     if (!wire::DecodeResultCode(answer.Data(), code)) {
-        return CommandResult::Fail();
+        return registry.BrokenAnswer(index, kOptions.request);
     }
     return CommandResult::Done(code);
 }
@@ -45,7 +45,7 @@ CommandResult ReadParameters(lnk::LuminaireRegistry& registry, int index,
         return result;
     }
     if (!wire::DecodeParameterBlock(answer.Data(), record)) {
-        return CommandResult::Fail();
+        return registry.BrokenAnswer(index, kOptions.request);
     }
     return CommandResult::Done();
 }
@@ -72,14 +72,14 @@ CommandResult ReadSchedulerRow(lnk::LuminaireRegistry& registry, int index,
     const auto data = answer.Data();
     uint16_t code = 0;
     if (data.size() < wire::kRowAnswerSize || !wire::DecodeResultCode(data, code)) {
-        return CommandResult::Fail();
+        return registry.BrokenAnswer(index, kOptions.request);
     }
     // Without the flag the code bytes hold nothing meaningful.
     if ((answer.Flags() & lnk::kFlagErrorCode) == 0) {
         code = 0;
     }
     if (!wire::DecodeSchedulerRow(data.subspan(4), record.scheduler, row)) {
-        return CommandResult::Fail();
+        return registry.BrokenAnswer(index, kOptions.request);
     }
     SortRow(record.scheduler, row, -1, -1);
     return CommandResult::Done(code);

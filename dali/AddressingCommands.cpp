@@ -1,12 +1,10 @@
 #include "dali/AddressingCommands.h"
 
-#include "link/LuminaireRegistry.h"
-
 namespace dali {
 
 namespace {
 
-constexpr lnk::CommandOptions kOptions{true, false, true};
+constexpr lnk::CommandOptions kOptions{.testsLogin = true, .request = lnk::kReportErrors};
 
 }  // namespace
 
@@ -17,9 +15,8 @@ lnk::CommandResult StartAddressing(lnk::LuminaireRegistry& registry, int index,
     return registry.RunCommand(index, kStartAddressingCommand, data, kOptions, answer);
 }
 
-lnk::CommandResult QueryProgress(lnk::LuminaireRegistry& registry, int index,
-                                 ProcedureProgress& progress) {
-    return registry.ReadProgress(index, progress.progress, progress.procedure);
+lnk::Read<ProcedureProgress> QueryProgress(lnk::LuminaireRegistry& registry, int index) {
+    return registry.ReadProgress(index);
 }
 
 }  // namespace dali

@@ -3,10 +3,7 @@
 #include <cstdint>
 
 #include "link/CommandResult.h"
-
-namespace lnk {
-class LuminaireRegistry;
-}
+#include "link/LuminaireRegistry.h"
 
 namespace dali {
 
@@ -14,8 +11,8 @@ namespace dali {
 // command pattern (no wait cursor, link errors reported).
 //
 //   if (StartAddressing(registry, i, 3).Answered()) {
-//       ProcedureProgress p;
-//       auto r = QueryProgress(registry, i, p);  // r.code: 0 = no error so far
+//       auto p = QueryProgress(registry, i);  // p.Code(): 0 = no error so far
+//       if (p.Answered()) Move(p->progress);
 //   }
 
 inline constexpr uint8_t kStartAddressingCommand = 'D';
@@ -24,16 +21,13 @@ inline constexpr uint8_t kStartAddressingCommand = 'D';
 lnk::CommandResult StartAddressing(lnk::LuminaireRegistry& registry, int index,
                                    uint8_t driverCount);
 
-// What `p` reports of the luminaire's running procedure.
-struct ProcedureProgress {
-    uint16_t progress = 0;  // 0.1 %, 1000 = finished; sent as the luminaire has it
-    uint8_t procedure = 0;
-};
+// What `p` reports of the luminaire's running procedure: progress in 0.1 %
+// (1000 = finished; sent as the luminaire has it) and the procedure byte.
+using ProcedureProgress = lnk::LuminaireRegistry::ProcedureProgress;
 
 // `p` (the registry's progress wrapper): Done with the procedure's result
-// code in `code` (0 = no error so far) and `progress` filled in; Failed when
-// the answer is shorter than its layout.
-lnk::CommandResult QueryProgress(lnk::LuminaireRegistry& registry, int index,
-                                 ProcedureProgress& progress);
+// code as its code (0 = no error so far) and the progress; Failed when the
+// answer is shorter than its layout.
+lnk::Read<ProcedureProgress> QueryProgress(lnk::LuminaireRegistry& registry, int index);
 
 }  // namespace dali

@@ -51,8 +51,7 @@ AddressingProcedure::Result AddressingProcedure::Poll(uint8_t driverCount, int64
     uint16_t code = kNotYetSuccessful;
     int shown = 0;
     for (;;) {
-        ProcedureProgress answer;
-        const lnk::CommandResult progress = QueryProgress(registry_, index_, answer);
+        const auto progress = QueryProgress(registry_, index_);
         if (progress.Failed()) {
             // Whatever an earlier answer said, the procedure did not end well
             // as far as we know.
@@ -61,7 +60,7 @@ AddressingProcedure::Result AddressingProcedure::Poll(uint8_t driverCount, int64
         // A refused query leaves the code and the bar as they were; before
         // any answer that is "not yet successful".
         if (progress.Answered()) {
-            code = progress.code;
+            code = progress.Code();
         }
         if (code != 0) {
             registry_.Boxes().ShowText(
@@ -70,7 +69,7 @@ AddressingProcedure::Result AddressingProcedure::Poll(uint8_t driverCount, int64
             return {Outcome::Error, code};
         }
         if (progress.Answered()) {
-            const int value = std::min<int>(answer.progress, kFinished);
+            const int value = std::min<int>(progress->progress, kFinished);
             display_.Step(value - shown);
             shown = value;
         }

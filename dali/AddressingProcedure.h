@@ -46,7 +46,7 @@ public:
     };
 
     AddressingProcedure(lnk::LuminaireRegistry& registry, int index, app::Progress& display,
-                        app::OwnerWindow owner = nullptr);
+                        app::OwnerWindow owner = app::kNoOwner);
 
     // "OK" pressed with the chosen number of drivers (1..7).
     Result Run(uint8_t driverCount);

@@ -14,49 +14,60 @@ namespace {
 
 constexpr size_t kRequestHeader = 3;  // command, flags, length
 
-// Runs one `a`; nullopt when the request got no answer. A refused request
-// comes back as an answer with notLoggedIn set, a short one with ok clear.
-std::optional<ParameterAnswer> RunParameterRead(lnk::LuminaireRegistry& registry, int index,
-                                                uint8_t driver, const DriverParameter& parameter,
-                                                const ReadOptions& options) {
+// One `a` as it went: `answer` only when the request got one. A refused
+// request comes back as an answer with notLoggedIn set, a short one with ok
+// clear; `run` keeps the request's failure.
+struct ParameterRun {
+    lnk::CommandResult run;
+    std::optional<ParameterAnswer> answer;
+};
+
+ParameterRun RunParameterRead(lnk::LuminaireRegistry& registry, int index, uint8_t driver,
+                              const DriverParameter& parameter,
+                              const lnk::RequestOptions& options) {
     const std::vector<uint8_t> request = BuildParameterRequest(driver, parameter);
     const auto data = std::span<const uint8_t>(request).subspan(kRequestHeader);
     lnk::Message answer;
-    const lnk::CommandOptions run{true, options.waitCursor, options.reportErrors};
+    const lnk::CommandOptions run{.testsLogin = true, .request = options};
     const lnk::CommandResult result =
         registry.RunCommand(index, kParameterReadCommand, data, run, answer);
     if (result.Failed()) {
-        return std::nullopt;
+        return {result, std::nullopt};
     }
     if (result.NotLoggedIn()) {
         ParameterAnswer refused;
         refused.ok = true;
         refused.notLoggedIn = true;
-        return refused;
+        return {result, refused};
     }
-    return DecodeParameterAnswer(answer.Bytes());
+    return {result, DecodeParameterAnswer(answer.Bytes())};
 }
 
 }  // namespace
 
-lnk::CommandResult ReadDriverParameter(lnk::LuminaireRegistry& registry, int index, uint8_t driver,
-                                       const DriverParameter& parameter, uint32_t& value,
-                                       const ReadOptions& options) {
-    const auto answer = RunParameterRead(registry, index, driver, parameter, options);
-    if (!answer || !answer->ok) {
-        return lnk::CommandResult::Fail();
+lnk::Read<uint32_t> ReadDriverParameter(lnk::LuminaireRegistry& registry, int index, uint8_t driver,
+                                        const DriverParameter& parameter,
+                                        const lnk::RequestOptions& options) {
+    using Value = lnk::Read<uint32_t>;
+    const ParameterRun read = RunParameterRead(registry, index, driver, parameter, options);
+    const auto& answer = read.answer;
+    if (!answer) {
+        return Value::Without(read.run);
+    }
+    if (!answer->ok) {
+        return Value::Without(registry.BrokenAnswer(index, options));
     }
     if (answer->notLoggedIn) {
-        return lnk::CommandResult::Refused();
+        return Value::Without(lnk::CommandResult::Refused());
     }
-    if (answer->resultCode == 0) {
-        value = answer->value;
+    if (answer->resultCode != 0) {
+        return Value::Without(lnk::CommandResult::Done(answer->resultCode));
     }
-    return lnk::CommandResult::Done(answer->resultCode);
+    return Value::Of(answer->value);
 }
 
 DriverStatusReading ReadDriverStatus(lnk::LuminaireRegistry& registry, int index,
-                                     uint8_t driverCount, const ReadOptions& options) {
+                                     uint8_t driverCount, const lnk::RequestOptions& options) {
     DriverStatusReading reading;
     const std::optional<uint8_t> address = DriverStatusAddress(driverCount);
     if (!address) {
@@ -66,7 +77,7 @@ DriverStatusReading ReadDriverStatus(lnk::LuminaireRegistry& registry, int index
     // A refused or garbled answer is a driver that can't be read (status -1),
     // not a failed request: the dialog still opens and says "read error".
     const auto probe =
-        RunParameterRead(registry, index, *address, kDriverStatusLayoutProbe, options);
+        RunParameterRead(registry, index, *address, kDriverStatusLayoutProbe, options).answer;
     if (!probe) {
         return reading;
     }
@@ -76,7 +87,8 @@ DriverStatusReading ReadDriverStatus(lnk::LuminaireRegistry& registry, int index
         return reading;
     }
     const auto status =
-        RunParameterRead(registry, index, *address, DriverStatusParameter(probe->value), options);
+        RunParameterRead(registry, index, *address, DriverStatusParameter(probe->value), options)
+            .answer;
     if (!status) {
         reading.outcome = DriverStatusReading::Outcome::RequestFailed;
         reading.status = kDriverStatusReadError;

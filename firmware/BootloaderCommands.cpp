@@ -10,11 +10,13 @@ namespace {
 using lnk::CommandResult;
 using lnk::LuminaireRegistry;
 using lnk::Message;
+using lnk::Read;
+using lnk::RequestOptions;
 
 // Bootloader answers are never refused for a login, except `8`'s, which is
 // tested by its own wrapper.
-lnk::CommandOptions Plain(bool waitCursor = false, bool reportErrors = false) {
-    return {false, waitCursor, reportErrors};
+lnk::CommandOptions Plain(const RequestOptions& request = lnk::kSilent) {
+    return {.testsLogin = false, .request = request};
 }
 
 // Runs a command whose answer data byte 0 is its accept byte.
@@ -27,7 +29,7 @@ CommandResult RunAccepted(LuminaireRegistry& registry, int index, uint8_t comman
     }
     platform::ByteReader r(answer.Data());
     const uint8_t accept = r.U8();
-    return r.Ok() ? CommandResult::Done(accept) : CommandResult::Fail();
+    return r.Ok() ? CommandResult::Done(accept) : registry.BrokenAnswer(index, options.request);
 }
 
 // Runs `4` and hands its answer data over once it holds the whole layout.
@@ -38,7 +40,7 @@ CommandResult RunStatus(LuminaireRegistry& registry, int index, std::span<const 
         return run;
     }
     if (answer.Data().size() < boot::kStatusSize) {
-        return CommandResult::Fail();
+        return registry.BrokenAnswer(index, lnk::kSilent);
     }
     data = answer.Data();
     return CommandResult::Done();
@@ -46,31 +48,29 @@ CommandResult RunStatus(LuminaireRegistry& registry, int index, std::span<const 
 
 }  // namespace
 
-CommandResult ReadIdentity(LuminaireRegistry& registry, int index, FirmwareIdentity& identity,
-                           bool waitCursor, bool reportErrors) {
+Read<FirmwareIdentity> ReadIdentity(LuminaireRegistry& registry, int index,
+                                    const RequestOptions& options) {
     Message answer;
     const CommandResult run =
-        registry.RunCommand(index, boot::kIdentity, {}, Plain(waitCursor, reportErrors), answer);
+        registry.RunCommand(index, boot::kIdentity, {}, Plain(options), answer);
     if (!run.Answered()) {
-        return run;
+        return Read<FirmwareIdentity>::Without(run);
     }
     platform::ByteReader r(answer.Data());
     const auto fields = r.Bytes(boot::kIdentitySize);
     if (!r.Ok()) {
-        return CommandResult::Fail();
+        return Read<FirmwareIdentity>::Without(registry.BrokenAnswer(index, options));
     }
-    identity = FirmwareIdentity::FromFields(fields.first<boot::kIdentitySize>());
-    return CommandResult::Done();
+    return Read<FirmwareIdentity>::Of(
+        FirmwareIdentity::FromFields(fields.first<boot::kIdentitySize>()));
 }
 
-CommandResult QueryRunState(LuminaireRegistry& registry, int index, uint8_t& state, bool waitCursor,
-                            bool reportErrors) {
-    const CommandResult run =
-        RunAccepted(registry, index, boot::kRunState, {}, Plain(waitCursor, reportErrors));
-    if (run.Answered()) {
-        state = static_cast<uint8_t>(run.code);
+Read<uint8_t> QueryRunState(LuminaireRegistry& registry, int index, const RequestOptions& options) {
+    const CommandResult run = RunAccepted(registry, index, boot::kRunState, {}, Plain(options));
+    if (!run.Answered()) {
+        return Read<uint8_t>::Without(run);
     }
-    return run.Answered() ? CommandResult::Done() : run;
+    return Read<uint8_t>::Of(static_cast<uint8_t>(run.code));
 }
 
 CommandResult EnterBootloader(LuminaireRegistry& registry, int index) {
@@ -85,26 +85,25 @@ CommandResult StartImage(LuminaireRegistry& registry, int index, uint32_t totalL
     return RunAccepted(registry, index, boot::kStartImage, w.Data(), Plain());
 }
 
-CommandResult ReadBootStatus(LuminaireRegistry& registry, int index, uint8_t& status) {
+Read<uint8_t> ReadBootStatus(LuminaireRegistry& registry, int index) {
     Message answer;
     std::span<const uint8_t> data;
     const CommandResult run = RunStatus(registry, index, data, answer);
-    if (run.Answered()) {
-        status = data[boot::kStatusByteAt];
+    if (!run.Answered()) {
+        return Read<uint8_t>::Without(run);
     }
-    return run;
+    return Read<uint8_t>::Of(data[boot::kStatusByteAt]);
 }
 
-CommandResult ReadBootIdentity(LuminaireRegistry& registry, int index,
-                               FirmwareIdentity& application) {
+Read<FirmwareIdentity> ReadBootIdentity(LuminaireRegistry& registry, int index) {
     Message answer;
     std::span<const uint8_t> data;
     const CommandResult run = RunStatus(registry, index, data, answer);
-    if (run.Answered()) {
-        application = FirmwareIdentity::FromFields(
-            data.subspan(boot::kStatusIdentityAt).first<boot::kIdentitySize>());
+    if (!run.Answered()) {
+        return Read<FirmwareIdentity>::Without(run);
     }
-    return run;
+    return Read<FirmwareIdentity>::Of(FirmwareIdentity::FromFields(
+        data.subspan(boot::kStatusIdentityAt).first<boot::kIdentitySize>()));
 }
 
 CommandResult WriteBlock(LuminaireRegistry& registry, int index, const CFirmwareRecord& block) {
@@ -127,22 +126,23 @@ CommandResult FinishImage(LuminaireRegistry& registry, int index) {
     return RunAccepted(registry, index, boot::kFinish, {}, Plain());
 }
 
-CommandResult LeaveBootloader(LuminaireRegistry& registry, int index, bool waitCursor) {
-    return RunAccepted(registry, index, boot::kLeave, {}, Plain(waitCursor));
+CommandResult LeaveBootloader(LuminaireRegistry& registry, int index,
+                              const RequestOptions& options) {
+    return RunAccepted(registry, index, boot::kLeave, {}, Plain(options));
 }
 
 CommandResult ConfirmApplication(LuminaireRegistry& registry, int index) {
     platform::ByteWriter w;
     w.U32(boot::kConfirmKey);
     Message answer;
-    const CommandResult run =
-        registry.RunCommand(index, boot::kConfirm, w.Data(), {true, false, false}, answer);
+    const CommandResult run = registry.RunCommand(
+        index, boot::kConfirm, w.Data(), {.testsLogin = true, .request = lnk::kSilent}, answer);
     if (!run.Answered()) {
         return run;  // Failed, or NotLoggedIn whatever the data
     }
     platform::ByteReader r(answer.Data());
     const uint8_t accept = r.U8();
-    return r.Ok() ? CommandResult::Done(accept) : CommandResult::Fail();
+    return r.Ok() ? CommandResult::Done(accept) : registry.BrokenAnswer(index, lnk::kSilent);
 }
 
 }  // namespace firmware

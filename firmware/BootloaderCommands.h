@@ -12,12 +12,13 @@ namespace firmware {
 // The commands of the luminaire's bootloader (and the two the application
 // also knows: `v` identity and `0` run state), one free function each, in the
 // registry's command-wrapper pattern: luminaire index first, Failed on a bad
-// index, a failed request or an answer shorter than its layout; out values
-// are written only when the result is Answered. Commands whose answer carries
-// an accept byte give it as the result's code (0 = accepted).
+// index, a failed request or an answer shorter than its layout; a read gives
+// its value only when the answer was decoded. Commands whose answer carries
+// an accept byte give it as the result's code (0 = accepted). They run
+// silently unless the options given say otherwise.
 //
-//   uint8_t state = 0;
-//   if (QueryRunState(registry, i, state).Failed()) ...
+//   const auto state = QueryRunState(registry, i);
+//   if (state.Failed()) ...; else if (*state == boot::kBootloaderRuns) ...
 //   if (!StartImage(registry, i, info.totalLength).Succeeded()) ...
 namespace boot {
 
@@ -57,21 +58,19 @@ inline constexpr size_t kStatusByteAt = 17;
 }  // namespace boot
 
 // `v`: identity of the running program.
-lnk::CommandResult ReadIdentity(lnk::LuminaireRegistry& registry, int index,
-                                FirmwareIdentity& identity, bool waitCursor = false,
-                                bool reportErrors = false);
+lnk::Read<FirmwareIdentity> ReadIdentity(lnk::LuminaireRegistry& registry, int index,
+                                         const lnk::RequestOptions& options = lnk::kSilent);
 // `0`: boot::kApplicationRuns or boot::kBootloaderRuns (other values as sent).
-lnk::CommandResult QueryRunState(lnk::LuminaireRegistry& registry, int index, uint8_t& state,
-                                 bool waitCursor = false, bool reportErrors = false);
+lnk::Read<uint8_t> QueryRunState(lnk::LuminaireRegistry& registry, int index,
+                                 const lnk::RequestOptions& options = lnk::kSilent);
 // `7`: the answer is not evaluated.
 lnk::CommandResult EnterBootloader(lnk::LuminaireRegistry& registry, int index);
 // `1`: erase for an image of `totalLength` bytes; code = accept byte.
 lnk::CommandResult StartImage(lnk::LuminaireRegistry& registry, int index, uint32_t totalLength);
 // `4`: the operation status byte.
-lnk::CommandResult ReadBootStatus(lnk::LuminaireRegistry& registry, int index, uint8_t& status);
+lnk::Read<uint8_t> ReadBootStatus(lnk::LuminaireRegistry& registry, int index);
 // `4`: the identity of the application the bootloader holds.
-lnk::CommandResult ReadBootIdentity(lnk::LuminaireRegistry& registry, int index,
-                                    FirmwareIdentity& application);
+lnk::Read<FirmwareIdentity> ReadBootIdentity(lnk::LuminaireRegistry& registry, int index);
 // `2`: one block; code = accept byte.
 lnk::CommandResult WriteBlock(lnk::LuminaireRegistry& registry, int index,
                               const CFirmwareRecord& block);
@@ -81,7 +80,7 @@ lnk::CommandResult CheckImageCrc(lnk::LuminaireRegistry& registry, int index, ui
 lnk::CommandResult FinishImage(lnk::LuminaireRegistry& registry, int index);
 // `3`: leave the bootloader and start the application; code = accept byte.
 lnk::CommandResult LeaveBootloader(lnk::LuminaireRegistry& registry, int index,
-                                   bool waitCursor = false);
+                                   const lnk::RequestOptions& options = lnk::kSilent);
 // `8`: NotLoggedIn when the answer carries flag 0x20 (the new application
 // runs and wants a login: that confirms it too), else code = data byte 0.
 lnk::CommandResult ConfirmApplication(lnk::LuminaireRegistry& registry, int index);

@@ -21,21 +21,21 @@ bool UpgradeController::CheckAccess() {
     if (lum == nullptr) {
         return false;
     }
-    uint8_t state = 0;
-    if (QueryRunState(registry_, index_, state, true, true).Failed()) {
-        ShowCommunicationError();
+    const auto state = QueryRunState(registry_, index_, lnk::kWaitCursorAndReport);
+    if (state.Failed()) {
+        ShowCommunicationError(state.result);
         return false;
     }
-    if (state != boot::kApplicationRuns) {
+    if (*state != boot::kApplicationRuns) {
         return true;  // the bootloader knows no login
     }
     // Reading the service dates is the access check.
-    const lnk::CommandResult check = registry_.ReadServiceDates(index_, true, true);
+    const auto check = registry_.ReadServiceDates(index_, lnk::kWaitCursorAndReport);
     if (check.NotLoggedIn()) {
         boxes_.ShowText(owner_, app::FormatMessageId(app::ids::kNotLoggedIn, {lum->Name()}),
                         app::MessageIcon::Error);
     } else if (check.Failed()) {
-        ShowCommunicationError();
+        ShowCommunicationError(check.result);
     }
     return check.Answered();
 }
@@ -45,12 +45,15 @@ bool UpgradeController::ReadCurrent() {
         return false;
     }
     busy_ = true;
-    uint8_t state = 0;
-    bool read = QueryRunState(registry_, index_, state).Answered();
-    if (read) {
-        read = state != boot::kApplicationRuns
-                   ? ReadBootIdentity(registry_, index_, current_).Answered()
-                   : ReadIdentity(registry_, index_, current_).Answered();
+    const auto state = QueryRunState(registry_, index_);
+    bool read = false;
+    if (state.Answered()) {
+        const auto identity = *state != boot::kApplicationRuns ? ReadBootIdentity(registry_, index_)
+                                                               : ReadIdentity(registry_, index_);
+        read = identity.Answered();
+        if (read) {
+            current_ = *identity;
+        }
     }
     if (!read) {
         boxes_.ShowText(
@@ -84,11 +87,12 @@ UpgradeController::DialogResult UpgradeController::PressUpgrade(
 
     // A worker that failed may leave the bootloader running: start whatever
     // application it holds, once.
-    uint8_t state = 0;
-    if (QueryRunState(registry_, index_, state, true, false).Failed()) {
+    const lnk::RequestOptions cursorOnly{.waitCursor = true, .reportErrors = false};
+    const auto state = QueryRunState(registry_, index_, cursorOnly);
+    if (state.Failed()) {
         succeeded_ = false;
-    } else if (state != boot::kApplicationRuns) {
-        if (!LeaveBootloader(registry_, index_, true).Succeeded()) {
+    } else if (*state != boot::kApplicationRuns) {
+        if (!LeaveBootloader(registry_, index_, cursorOnly).Succeeded()) {
             succeeded_ = false;
         }
     }
@@ -121,25 +125,25 @@ void UpgradeController::Finish(DialogResult result) {
 }
 
 void UpgradeController::StoreRunState() {
-    uint8_t state = 0;
-    if (QueryRunState(registry_, index_, state).Answered()) {
+    const auto state = QueryRunState(registry_, index_);
+    if (state.Answered()) {
         if (auto* lum = registry_.At(index_)) {
-            lum->bootloader = state != boot::kApplicationRuns;
+            lum->bootloader = *state != boot::kApplicationRuns;
         }
     }
 }
 
 // The status and identity of whatever runs now, with their errors shown.
 bool UpgradeController::ReadBack() {
-    if (!registry_.ReadStatus(index_, true, true).Answered()) {
+    if (!registry_.ReadStatus(index_, lnk::kWaitCursorAndReport).Answered()) {
         return false;
     }
-    FirmwareIdentity identity;
-    if (ReadIdentity(registry_, index_, identity, true, true).Failed()) {
-        ShowCommunicationError();
+    const auto identity = ReadIdentity(registry_, index_, lnk::kWaitCursorAndReport);
+    if (identity.Failed()) {
+        ShowCommunicationError(identity.result);
         return false;
     }
-    host_.StoreIdentity(index_, identity);
+    host_.StoreIdentity(index_, *identity);
     return true;
 }
 
@@ -147,11 +151,11 @@ void UpgradeController::RefreshRow() {
     host_.RefreshRow(index_);
 }
 
-// For a request that went through but whose answer was too short: the link
-// reported nothing, the user still learns that it failed.
-void UpgradeController::ShowCommunicationError() {
+// For a failure the link did not report (an answer too short for its
+// layout): the user still learns that it failed.
+void UpgradeController::ShowCommunicationError(const lnk::CommandResult& failure) {
     lnk::CCommunicationLuminaire* lum = registry_.At(index_);
-    if (lum != nullptr && !lum->communicationError) {
+    if (lum != nullptr && !failure.reported) {
         boxes_.ShowText(owner_, app::FormatMessageId(app::ids::kCommunicationError, {lum->Name()}),
                         app::MessageIcon::Error);
     }

@@ -64,14 +64,14 @@ private:
     void StoreRunState();
     bool ReadBack();
     void RefreshRow();
-    void ShowCommunicationError();
+    void ShowCommunicationError(const lnk::CommandResult& failure);
 
     lnk::LuminaireRegistry& registry_;
     const int index_;
     app::MessageBoxService& boxes_;
     UpgradeHost defaultHost_;
     UpgradeHost& host_;
-    app::OwnerWindow owner_ = nullptr;
+    app::OwnerWindow owner_ = app::kNoOwner;
     std::atomic<bool> busy_{false};
     FirmwareIdentity current_;
     bool succeeded_ = false;

@@ -60,26 +60,28 @@ bool UpgradeWorker::Fail(Stage stage) {
 }
 
 bool UpgradeWorker::Run() {
-    uint8_t state = 0;
-    if (!QueryRunState(registry_, index_, state).Answered()) {
+    const auto state = QueryRunState(registry_, index_);
+    if (!state.Answered()) {
         return Fail(Stage::RunState);
     }
-    if (state == boot::kApplicationRuns) {
+    if (*state == boot::kApplicationRuns) {
         progress_.SetRange(RangeFor(blocks_.size(), kFixedStepsFromApplication));
         if (!EnterBootloader(registry_, index_).Answered() ||
             !WaitForRunState(boot::kBootloaderRuns, kEnterLimitMs, kEnterSteps)) {
             return Fail(Stage::Enter);
         }
-    } else if (state == boot::kBootloaderRuns) {
+    } else if (*state == boot::kBootloaderRuns) {
         // An earlier upgrade broke off: no entry steps.
         progress_.SetRange(RangeFor(blocks_.size(), kFixedStepsFromBootloader));
     } else {
         return Fail(Stage::RunState);
     }
 
-    if (!ReadIdentity(registry_, index_, bootloader_).Answered()) {
+    const auto identity = ReadIdentity(registry_, index_);
+    if (!identity.Answered()) {
         return Fail(Stage::Identity);
     }
+    bootloader_ = *identity;
     progress_.SetText(app::ProgressText::BootloaderName, bootloader_.name);
     progress_.SetText(app::ProgressText::BootloaderVersion, bootloader_.version);
 
@@ -114,8 +116,8 @@ bool UpgradeWorker::WaitForRunState(uint8_t wanted, int64_t limitMs, int steps) 
     StepBudget budget(progress_, steps);
     const int64_t start = NowMs();
     for (;;) {
-        uint8_t state = 0;
-        if (QueryRunState(registry_, index_, state).Answered() && state == wanted) {
+        const auto state = QueryRunState(registry_, index_);
+        if (state.Answered() && *state == wanted) {
             budget.Finish();
             return true;
         }
@@ -158,14 +160,14 @@ bool UpgradeWorker::WaitReady(int64_t start, int64_t limitMs, uint8_t busyStatus
                               StepBudget* steps) {
     auto& clock = platform::Clock::Current();
     for (;;) {
-        uint8_t status = 0;
-        if (!ReadBootStatus(registry_, index_, status).Answered()) {
+        const auto status = ReadBootStatus(registry_, index_);
+        if (!status.Answered()) {
             return false;
         }
-        if (status == boot::kStatusReady) {
+        if (*status == boot::kStatusReady) {
             return true;
         }
-        if (status != busyStatus) {
+        if (*status != busyStatus) {
             return false;
         }
         clock.SleepMs(sleepMs);

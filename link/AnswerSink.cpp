@@ -4,19 +4,19 @@
 
 namespace lnk {
 
-void QueuedAnswerSink::PostAnswer(int listIndex, uint32_t lParam) {
+void QueuedAnswerSink::PostAnswer(const AnswerNotice& notice) {
     std::lock_guard lock(mutex_);
-    queue_.push_back({listIndex, lParam});
+    queue_.push_back(notice);
     cv_.notify_all();
 }
 
-std::optional<QueuedAnswerSink::Notification> QueuedAnswerSink::Take(int64_t timeoutMs) {
+std::optional<AnswerNotice> QueuedAnswerSink::Take(int64_t timeoutMs) {
     std::unique_lock lock(mutex_);
     if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                       [this] { return !queue_.empty(); })) {
         return std::nullopt;
     }
-    const Notification n = queue_.front();
+    const AnswerNotice n = queue_.front();
     queue_.pop_front();
     return n;
 }

@@ -1,5 +1,7 @@
 #include "link/CCommunicationLuminaire.h"
 
+#include <cstdio>
+
 #include "app/MessageFormat.h"
 #include "app/StringIds.h"
 #include "app/StringTable.h"
@@ -103,18 +105,28 @@ void CCommunicationLuminaire::DisconnectLuminaire(CancelSource* cancel) {
     }
 }
 
-bool CCommunicationLuminaire::Request(const Message& request, Message& answer, bool waitCursor,
-                                      bool reportErrors) {
+bool CCommunicationLuminaire::Request(const Message& request, Message& answer,
+                                      const RequestOptions& options) {
+    const Exchanged exchanged = Exchange(request, answer, options);
+    // Only an exchange that ran and failed is reported. Set last, so that a
+    // request run from inside this one's wait can't leave its outcome behind.
+    failureReported_ =
+        exchanged == Exchanged::Failed && options.reportErrors && FailExchange(options);
+    return exchanged == Exchanged::Ok;
+}
+
+CCommunicationLuminaire::Exchanged CCommunicationLuminaire::Exchange(
+    const Message& request, Message& answer, const RequestOptions& options) {
     if (RequestInFlight()) {
-        return false;  // run from inside our own caller's wait: leave it alone
+        return Exchanged::NotRun;  // run from inside our own caller's wait: leave it alone
     }
     communicationError = true;
     if (!threadRunning_) {
-        return false;
+        return Exchanged::NotRun;
     }
-    app::WaitCursor cursor(waitCursor);
+    app::WaitCursor cursor(options.waitCursor);
     if (!HandAndWait(kCmdSyncRequest, &request, nullptr)) {
-        return false;
+        return Exchanged::NotRun;
     }
     bool result = false;
     {
@@ -124,21 +136,26 @@ bool CCommunicationLuminaire::Request(const Message& request, Message& answer, b
             answer = block_.syncAnswer;
         }
     }
-    if (result) {
-        communicationError = false;
-    } else if (reportErrors) {
-        if (boxes_ != nullptr) {
-            boxes_->ShowText(nullptr, app::FormatMessageId(app::ids::kCommunicationError, {Name()}),
-                             app::MessageIcon::Error);
-        }
-        communicationError = true;
+    if (!result) {
+        return Exchanged::Failed;
     }
-    return result;
+    communicationError = false;
+    return Exchanged::Ok;
 }
 
-bool CCommunicationLuminaire::RequestAsync(const Message& request, bool markError) {
+bool CCommunicationLuminaire::FailExchange(const RequestOptions& options) {
+    communicationError = true;
+    if (!options.reportErrors || boxes_ == nullptr) {
+        return false;
+    }
+    boxes_->ShowText(app::kNoOwner, app::FormatMessageId(app::ids::kCommunicationError, {Name()}),
+                     app::MessageIcon::Error);
+    return true;
+}
+
+bool CCommunicationLuminaire::RequestAsync(const Message& request, const AsyncOptions& options) {
     if (!threadRunning_) {
-        if (markError) {
+        if (options.markError) {
             communicationError = true;
         }
         return false;
@@ -194,8 +211,19 @@ void CCommunicationLuminaire::SetName(const std::string& name) {
     name_ = name;
 }
 
+void CCommunicationLuminaire::StoreIdentity(const std::string& kind, uint8_t major, uint8_t minor,
+                                            uint8_t patch) {
+    char version[32];
+    std::snprintf(version, sizeof version, "%d.%02d.%02d", major, minor, patch);
+    CriticalSectionGuard guard(lock_);
+    firmwareKind_ = kind;
+    versionText_ = version;
+    versionMajor_ = major;
+    versionMinor_ = minor;
+}
+
 void CCommunicationLuminaire::StoreStatus(const StatusRecord& record) {
-    status = record;
+    status_ = record;
     loginLevel = record.loginLevel;
     statusValid = true;
     if (record.Forced100()) {

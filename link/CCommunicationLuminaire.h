@@ -7,9 +7,8 @@
 #include <string>
 
 #include "app/MessageBoxService.h"
-#include "link/FactoryRecord.h"
+#include "link/CommandResult.h"
 #include "link/Message.h"
-#include "link/ServiceDates.h"
 #include "link/StatusRecord.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/CriticalSection.h"
@@ -32,7 +31,7 @@ enum class AccessState : uint8_t { PasswordNeeded = 0, LoggedIn = 1, Forced100 =
 //   lum.StartThread();
 //   lum.ConnectLuminaire(&registry);
 //   Message answer;
-//   lum.Request(Message::Request('e'), answer, false, true);
+//   lum.Request(Message::Request('e'), answer, lnk::kReportErrors);
 class CCommunicationLuminaire {
 public:
     CCommunicationLuminaire(std::optional<wcl::CwclBluetoothRadio> radio, std::string address,
@@ -47,16 +46,24 @@ public:
     void DisconnectLuminaire(CancelSource* cancel);
     // The synchronous request of every command; blocks until the thread has
     // answered, pumping the caller's messages.
-    bool Request(const Message& request, Message& answer, bool waitCursor, bool reportErrors);
+    bool Request(const Message& request, Message& answer, const RequestOptions& options);
     // Hands a request over and returns once the thread has taken it; the
     // answer arrives as a notification to the window. Refused (false, with
     // neither the request block nor the error flag touched) while a command
     // that its caller waits for is in flight: what a waiting caller's pump
     // runs must not disturb it.
-    bool RequestAsync(const Message& request, bool markError);
+    bool RequestAsync(const Message& request, const AsyncOptions& options);
     // A connect, disconnect or synchronous request is handed over and its
     // caller still waits; the list's poll skips the luminaire meanwhile.
     bool RequestInFlight() const { return waiting_; }
+    // An exchange that went through but whose answer can't be used (shorter
+    // than its layout): a failed exchange like any other. Sets communication
+    // error and, when asked, shows the same communication-error box.
+    // Returns whether the box was shown.
+    bool FailExchange(const RequestOptions& options);
+    // Whether the last Request that failed showed the communication-error
+    // box (read by the caller right after it returns).
+    bool FailureReported() const { return failureReported_; }
     // The last asynchronous answer (for the receiver of a notification).
     bool LastAsyncAnswer(Message& answer);
 
@@ -87,16 +94,20 @@ public:
     std::atomic<uint8_t> loginLevel{0};
     bool ThreadRunning() const { return threadRunning_; }
 
-    // Records read from the luminaire. Written and read by the thread that
-    // runs the command wrappers (the user interface), never by the
-    // communication thread.
-    StatusRecord status;
-    FactoryRecord factory;
-    ServiceDates serviceDates;
+    // The last status record stored, for what the list shows of it (work
+    // mode, last change). Callers that read a status take it from the
+    // read's result instead. Written and read by the thread that runs the
+    // command wrappers (the user interface), never by the communication
+    // thread.
+    const StatusRecord& Status() const { return status_; }
 
     // Stores a status record: status valid, and the login level and access
     // state that follow from it (forced 100 % before logged in).
     void StoreStatus(const StatusRecord& record);
+    // Stores the identity of the program that runs now, read after it
+    // changed (a firmware upgrade): the firmware kind, version text and the
+    // version numbers the compatibility level is rated on.
+    void StoreIdentity(const std::string& kind, uint8_t major, uint8_t minor, uint8_t patch);
     // A status answer refused for lack of a login: status invalid, access
     // state and login level 0.
     void ClearStatus();
@@ -127,6 +138,8 @@ private:
     // Hands a command over and waits for the thread to finish it; false
     // (nothing handed over) when another waited command is in flight.
     bool HandAndWait(uint8_t command, const Message* request, CancelSource* cancel);
+    enum class Exchanged : uint8_t { Ok, Failed, NotRun };
+    Exchanged Exchange(const Message& request, Message& answer, const RequestOptions& options);
 
     const std::string address_;
     const std::optional<wcl::CwclBluetoothRadio> radio_;
@@ -143,9 +156,12 @@ private:
     uint8_t versionMajor_ = 0;
     uint8_t versionMinor_ = 0;
 
+    StatusRecord status_;
+
     std::unique_ptr<CCommunicationThread> thread_;
     std::atomic<bool> threadRunning_{false};
     std::atomic<bool> waiting_{false};
+    bool failureReported_ = false;  // user-interface thread only
 };
 
 }  // namespace lnk

@@ -132,9 +132,9 @@ void CCommunicationThread::RunRequest(uint8_t command) {
         TakeCommand();
     }
     if (pending_ == kCmdNone && window_ != nullptr) {
-        window_->PostAnswer(luminaire_.listIndex,
-                            ok ? AnswerParam(true, answer.Command(), answer.Flags())
-                               : AnswerParam(false, request.Command(), 0));
+        window_->PostAnswer(
+            ok ? AnswerNotice{luminaire_.listIndex, answer.Command(), answer.Flags(), true}
+               : AnswerNotice{luminaire_.listIndex, request.Command(), 0, false});
     }
 }
 

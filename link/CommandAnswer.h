@@ -3,24 +3,25 @@
 #include <cstddef>
 
 #include "link/CommandResult.h"
+#include "link/LuminaireRegistry.h"
 #include "link/Message.h"
 #include "platform/ByteReader.h"
 
 namespace lnk {
 
-// The result code a command's answer keeps at `offset` of its data: Done
-// with that code, or Failed when the answer is too short to hold it.
-inline CommandResult ResultCodeAt(const Message& answer, size_t offset) {
+// Continues a wrapper only when its request was answered: Done with the
+// result code the answer keeps at `offset` of its data, or a broken answer
+// (LuminaireRegistry::BrokenAnswer) when it is too short to hold it.
+inline CommandResult ResultCodeIfDone(LuminaireRegistry& registry, int index,
+                                      const CommandOptions& options, const CommandResult& run,
+                                      const Message& answer, size_t offset) {
+    if (!run.Answered()) {
+        return run;
+    }
     platform::ByteReader r(answer.Data());
     r.Skip(offset);
     const uint16_t code = r.U16();
-    return r.Ok() ? CommandResult::Done(code) : CommandResult::Fail();
-}
-
-// Continues a wrapper only when its request was answered.
-inline CommandResult ResultCodeIfDone(const CommandResult& run, const Message& answer,
-                                      size_t offset) {
-    return run.Answered() ? ResultCodeAt(answer, offset) : run;
+    return r.Ok() ? CommandResult::Done(code) : registry.BrokenAnswer(index, options.request);
 }
 
 }  // namespace lnk

@@ -99,29 +99,32 @@ CCommunicationLuminaire* LuminaireRegistry::At(int index) const {
 CCommunicationLuminaire* LuminaireRegistry::Checked(int index) {
     CCommunicationLuminaire* lum = At(index);
     if (lum == nullptr) {
-        boxes_.ShowId(nullptr, app::ids::kCriticalError, app::MessageIcon::Error);
+        boxes_.ShowId(app::kNoOwner, app::ids::kCriticalError, app::MessageIcon::Error);
     }
     return lum;
 }
 
 bool LuminaireRegistry::Execute(int index, uint8_t command, std::span<const uint8_t> data,
-                                bool waitCursor, bool reportErrors, Message& answer) {
-    CCommunicationLuminaire* lum = Checked(index);
-    if (lum == nullptr) {
-        return false;
-    }
-    const Message request = Message::Request(command, data);
-    if (!request.IsWellFormed()) {
-        return false;
-    }
-    return lum->Request(request, answer, waitCursor, reportErrors);
+                                const RequestOptions& options, Message& answer) {
+    const CommandOptions untested{.testsLogin = false, .request = options};
+    return !RunCommand(index, command, data, untested, answer).Failed();
 }
 
 CommandResult LuminaireRegistry::RunCommand(int index, uint8_t command,
                                             std::span<const uint8_t> data,
                                             const CommandOptions& options, Message& answer) {
-    if (!Execute(index, command, data, options.waitCursor, options.reportErrors, answer)) {
+    CCommunicationLuminaire* lum = Checked(index);
+    if (lum == nullptr) {
+        return CommandResult::Fail(true);  // the critical error has been shown
+    }
+    const Message request = Message::Request(command, data);
+    if (!request.IsWellFormed()) {
         return CommandResult::Fail();
+    }
+    if (!lum->Request(request, answer, options.request)) {
+        // The link reports a failed exchange when asked to; a request that
+        // could not run at all fails silently.
+        return CommandResult::Fail(lum->FailureReported());
     }
     if (options.testsLogin && (answer.Flags() & kFlagNotLoggedIn) != 0) {
         return CommandResult::Refused();
@@ -129,12 +132,16 @@ CommandResult LuminaireRegistry::RunCommand(int index, uint8_t command,
     return CommandResult::Done();
 }
 
+CommandResult LuminaireRegistry::BrokenAnswer(int /*index*/, const RequestOptions& /*options*/) {
+    return CommandResult::Fail();
+}
+
 bool LuminaireRegistry::RunScan(app::Progress& window) {
     if (!started_) {
         return false;
     }
     if (!window.Open()) {
-        boxes_.ShowId(nullptr, app::ids::kCriticalError, app::MessageIcon::Error);
+        boxes_.ShowId(app::kNoOwner, app::ids::kCriticalError, app::MessageIcon::Error);
         return false;
     }
     {
@@ -167,7 +174,7 @@ bool LuminaireRegistry::RunScan(app::Progress& window) {
     window.Close();
     cursor.reset();
     if (!radioFound_) {
-        boxes_.ShowId(nullptr, app::ids::kAdapterNotFound, app::MessageIcon::Error);
+        boxes_.ShowId(app::kNoOwner, app::ids::kAdapterNotFound, app::MessageIcon::Error);
     }
     return !cancelled;
 }

@@ -11,8 +11,11 @@
 #include "app/Progress.h"
 #include "link/CancelSource.h"
 #include "link/CommandResult.h"
+#include "link/FactoryRecord.h"
 #include "link/LightProfile.h"
 #include "link/Message.h"
+#include "link/ServiceDates.h"
+#include "link/StatusRecord.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/CriticalSection.h"
 #include "platform/DateTime.h"
@@ -20,6 +23,7 @@
 namespace lnk {
 
 class AnswerSink;
+struct AnswerNotice;
 class CCommunicationLuminaire;
 class CScanThread;
 
@@ -30,8 +34,8 @@ class CScanThread;
 //   LuminaireRegistry registry(boxes);
 //   registry.StartScanThread(&listWindow);
 //   registry.Scan(splash);
-//   lnk::Message answer;
-//   registry.Execute(0, {'e'}, ..., answer);
+//   const auto status = registry.ReadStatus(0, lnk::kWaitCursorAndReport);
+//   if (status.Answered()) Show(status->daliDrivers);
 class LuminaireRegistry final : public CancelSource {
 public:
     // Scan thread commands.
@@ -64,14 +68,20 @@ public:
     // the index ("Critical error, please restart application." when bad),
     // builds the request and runs it. False on a bad index or a failed request.
     [[nodiscard]] bool Execute(int index, uint8_t command, std::span<const uint8_t> data,
-                               bool waitCursor, bool reportErrors, Message& answer);
+                               const RequestOptions& options, Message& answer);
     // The same pattern with the uniform result: Failed on a bad index or a
     // failed request; NotLoggedIn when options.testsLogin and flag 0x20 is
     // set (the answer is then not to be decoded); otherwise Done, with
     // `answer` holding the answer for the wrapper to decode. The result code
     // is left for the wrapper, which knows where its layout keeps it.
+    // A failure that the link reported (or that a bad index reported)
+    // comes back with `reported` set.
     CommandResult RunCommand(int index, uint8_t command, std::span<const uint8_t> data,
                              const CommandOptions& options, Message& answer);
+    // For a wrapper whose answer came but is shorter than its layout: a
+    // failed exchange like any other, reported once by the link when the
+    // options ask for it and marked as the luminaire's communication error.
+    CommandResult BrokenAnswer(int index, const RequestOptions& options);
     // The luminaire at index, showing the critical error for a bad index.
     CCommunicationLuminaire* Checked(int index);
 
@@ -79,40 +89,50 @@ public:
 
     // --- Identification and access commands -------------------------------
     // Every wrapper takes the luminaire's index first. Failed on a bad
-    // index, a failed request or an answer shorter than its layout; out
-    // values are written only when the result is Done.
+    // index, a failed request or an answer shorter than its layout; a read
+    // gives its value only when the answer was decoded.
 
-    // `e`: the status record into the luminaire (login level, access state).
-    CommandResult ReadStatus(int index, bool waitCursor, bool reportErrors);
+    struct ClockReading {
+        platform::DateTime time;
+        bool daylightSaving = false;
+        bool operator==(const ClockReading&) const = default;
+    };
+    struct NameReading {
+        std::string name;
+        uint8_t attribute = 0;  // goes back unchanged with `O`
+        bool operator==(const NameReading&) const = default;
+    };
+
+    // `e`: the status record. It is also stored into the luminaire for the
+    // list (status valid, login level, access state, work mode, last change).
+    Read<StatusRecord> ReadStatus(int index, const RequestOptions& options);
     // `e` handed to the communication thread; the answer comes back as a
     // notification. False when the hand-off failed.
-    [[nodiscard]] bool ReadStatusAsync(int index, bool markError);
+    [[nodiscard]] bool ReadStatusAsync(int index, const AsyncOptions& options);
     // Stores the luminaire's last asynchronous `e` answer, for the receiver
     // of its notification: a failed answer clears status valid, one refused
     // with flag 0x20 also clears the access state and login level.
-    CommandResult StoreAsyncStatus(int index, uint32_t lParam);
+    CommandResult StoreAsyncStatus(const AnswerNotice& notice);
     // `K`, the list poll's keep-alive, carrying its one-byte pass counter.
-    [[nodiscard]] bool KeepAlive(int index, uint8_t passCounter, bool markError);
-    // `b`: the factory record into the luminaire.
-    CommandResult ReadFactoryRecord(int index, bool reportErrors);
-    // `s`: the service dates into the luminaire.
-    CommandResult ReadServiceDates(int index, bool waitCursor, bool reportErrors);
+    [[nodiscard]] bool KeepAlive(int index, uint8_t passCounter, const AsyncOptions& options);
+    // `b`: the factory record. Never shows the wait cursor.
+    Read<FactoryRecord> ReadFactoryRecord(int index, const RequestOptions& options);
+    // `s`: the service dates (also the access check).
+    Read<ServiceDates> ReadServiceDates(int index, const RequestOptions& options);
     // `r`, `R`: the luminaire's clock and daylight-saving flag. Setting a
     // value that is not a valid date-time (or lies outside 1872..2127) fails
     // without sending anything.
-    CommandResult ReadClock(int index, platform::DateTime& value, bool& daylightSaving,
-                            bool waitCursor, bool reportErrors);
+    Read<ClockReading> ReadClock(int index, const RequestOptions& options);
     CommandResult WriteClock(int index, const platform::DateTime& value, bool daylightSaving);
     // `o`, `O`: the name (30 bytes) and its attribute byte, which `O` sends
     // back as `o` gave it. A name that doesn't fit goes out as zero bytes.
-    CommandResult ReadName(int index, std::string& name, uint8_t& attribute, bool waitCursor,
-                           bool reportErrors);
+    Read<NameReading> ReadName(int index, const RequestOptions& options);
     CommandResult WriteName(int index, const std::string& name, uint8_t attribute);
     // `t`, `T`: the description (240 bytes).
-    CommandResult ReadDescription(int index, std::string& text, bool waitCursor, bool reportErrors);
+    Read<std::string> ReadDescription(int index, const RequestOptions& options);
     CommandResult WriteDescription(int index, const std::string& text);
-    // `z`: the sensor serial number text.
-    CommandResult ReadSensorSerial(int index, std::string& serial);
+    // `z`: the sensor serial number text (wait cursor, errors reported).
+    Read<std::string> ReadSensorSerial(int index);
     // `L`: result code 0 = logged in. Read the status again afterwards.
     CommandResult Login(int index, const std::string& password);
     // `W`: old and new password.
@@ -123,8 +143,10 @@ public:
 
     // `N` with the blink settings.
     CommandResult Blink(int index);
-    // `U` standard form: start (true) or stop the selection signal.
-    CommandResult SelectionSignal(int index, bool start, bool reportErrors);
+    // `U` standard form: start or stop the selection signal. Always shows
+    // the wait cursor; reports errors when the options say so.
+    enum class Signal : uint8_t { Stop = 0, Start = 1 };
+    CommandResult SelectionSignal(int index, Signal signal, const RequestOptions& options);
     // `U` level form: a steady level (0.1 %) instead of the signal.
     CommandResult SelectionLevel(int index, uint16_t level);
     // `Y`: action 0 = forced 100 % on, 2 = off; gives the result code.
@@ -136,9 +158,15 @@ public:
     CommandResult FixPreview(int index, const LightProfile& profile);
     CommandResult StopPirPreview(int index);
     CommandResult StopFixPreview(int index);
-    // `p`: progress (0.1 %, 1000 = finished, as sent), procedure byte and
-    // the result code.
-    CommandResult ReadProgress(int index, uint16_t& progress, uint8_t& procedure);
+    // `p`: progress (0.1 %, 1000 = finished, as sent) and procedure byte,
+    // with the procedure's result code as the result's code (the value is
+    // given whatever the code).
+    struct ProcedureProgress {
+        uint16_t progress = 0;
+        uint8_t procedure = 0;
+        bool operator==(const ProcedureProgress&) const = default;
+    };
+    Read<ProcedureProgress> ReadProgress(int index);
     // `*`: clears the PIR sensor maximum.
     CommandResult ResetPirMaximum(int index);
 

@@ -35,96 +35,75 @@ constexpr uint8_t kChangePasswordTag = 0x01;
 constexpr size_t kWriteResultOffset = 1;  // O, T, W
 constexpr size_t kLoginResultOffset = 0;
 
-CommandOptions Tested(bool waitCursor, bool reportErrors) {
-    return {true, waitCursor, reportErrors};
+CommandOptions Tested(const RequestOptions& request) {
+    return {.testsLogin = true, .request = request};
 }
 
-CommandOptions Untested(bool waitCursor, bool reportErrors) {
-    return {false, waitCursor, reportErrors};
+CommandOptions Untested(const RequestOptions& request) {
+    return {.testsLogin = false, .request = request};
 }
 
-// `t` and `z`: one text field of kTextSize bytes in the answer.
-CommandResult ReadText(LuminaireRegistry& registry, int index, uint8_t command,
-                       const CommandOptions& options, std::string& out) {
+// Runs a read whose answer `decode` turns into a value, or nothing when the
+// answer is shorter than its layout.
+template <typename T, typename Decode>
+Read<T> RunRead(LuminaireRegistry& registry, int index, uint8_t command,
+                const CommandOptions& options, Decode&& decode) {
     Message answer;
     const CommandResult run = registry.RunCommand(index, command, {}, options, answer);
     if (!run.Answered()) {
-        return run;
+        return Read<T>::Without(run);
     }
-    platform::ByteReader r(answer.Data());
+    std::optional<T> value = decode(answer.Data());
+    if (!value) {
+        return Read<T>::Without(registry.BrokenAnswer(index, options.request));
+    }
+    return Read<T>::Of(std::move(*value));
+}
+
+// `t` and `z`: one text field of kTextSize bytes in the answer.
+std::optional<std::string> DecodeText(std::span<const uint8_t> data) {
+    platform::ByteReader r(data);
     std::string read = ReadTextField(r, kTextSize);
     if (!r.Ok()) {
-        return CommandResult::Fail();
+        return std::nullopt;
     }
-    out = std::move(read);
-    return CommandResult::Done();
+    return read;
 }
 
 }  // namespace
 
-CommandResult LuminaireRegistry::ReadStatus(int index, bool waitCursor, bool reportErrors) {
-    Message answer;
-    const CommandResult run =
-        RunCommand(index, kReadStatus, {}, Untested(waitCursor, reportErrors), answer);
-    if (!run.Answered()) {
-        return run;
+Read<StatusRecord> LuminaireRegistry::ReadStatus(int index, const RequestOptions& options) {
+    Read<StatusRecord> read =
+        RunRead<StatusRecord>(*this, index, kReadStatus, Untested(options), DecodeStatusRecord);
+    if (read.Answered()) {
+        At(index)->StoreStatus(*read);
     }
-    const auto record = DecodeStatusRecord(answer.Data());
-    if (!record) {
-        return CommandResult::Fail();
-    }
-    At(index)->StoreStatus(*record);
-    return CommandResult::Done();
+    return read;
 }
 
-CommandResult LuminaireRegistry::ReadFactoryRecord(int index, bool reportErrors) {
-    Message answer;
-    const CommandResult run =
-        RunCommand(index, kReadFactory, {}, Tested(false, reportErrors), answer);
-    if (!run.Answered()) {
-        return run;
-    }
-    const auto record = DecodeFactoryRecord(answer.Data());
-    if (!record) {
-        return CommandResult::Fail();
-    }
-    At(index)->factory = *record;
-    return CommandResult::Done();
+Read<FactoryRecord> LuminaireRegistry::ReadFactoryRecord(int index, const RequestOptions& options) {
+    const RequestOptions noCursor{.waitCursor = false, .reportErrors = options.reportErrors};
+    return RunRead<FactoryRecord>(*this, index, kReadFactory, Tested(noCursor),
+                                  DecodeFactoryRecord);
 }
 
-CommandResult LuminaireRegistry::ReadServiceDates(int index, bool waitCursor, bool reportErrors) {
-    Message answer;
-    const CommandResult run =
-        RunCommand(index, kReadServiceDates, {}, Tested(waitCursor, reportErrors), answer);
-    if (!run.Answered()) {
-        return run;
-    }
-    const auto dates = DecodeServiceDates(answer.Data());
-    if (!dates) {
-        return CommandResult::Fail();
-    }
-    At(index)->serviceDates = *dates;
-    return CommandResult::Done();
+Read<ServiceDates> LuminaireRegistry::ReadServiceDates(int index, const RequestOptions& options) {
+    return RunRead<ServiceDates>(*this, index, kReadServiceDates, Tested(options),
+                                 DecodeServiceDates);
 }
 
-CommandResult LuminaireRegistry::ReadClock(int index, platform::DateTime& value,
-                                           bool& daylightSaving, bool waitCursor,
-                                           bool reportErrors) {
-    Message answer;
-    const CommandResult run =
-        RunCommand(index, kReadClock, {}, Tested(waitCursor, reportErrors), answer);
-    if (!run.Answered()) {
-        return run;
-    }
-    platform::ByteReader r(answer.Data());
-    const platform::DateTime read = ReadWireDateTime(r);
-    const bool dst = r.U8() != 0;
-    if (!r.Ok()) {
-        return CommandResult::Fail();
-    }
-    value = read;
-    daylightSaving = dst;
-    return CommandResult::Done();
+Read<LuminaireRegistry::ClockReading> LuminaireRegistry::ReadClock(int index,
+                                                                   const RequestOptions& options) {
+    return RunRead<ClockReading>(*this, index, kReadClock, Tested(options),
+                                 [](std::span<const uint8_t> data) -> std::optional<ClockReading> {
+                                     platform::ByteReader r(data);
+                                     const platform::DateTime time = ReadWireDateTime(r);
+                                     const bool dst = r.U8() != 0;
+                                     if (!r.Ok()) {
+                                         return std::nullopt;
+                                     }
+                                     return ClockReading{time, dst};
+                                 });
 }
 
 CommandResult LuminaireRegistry::WriteClock(int index, const platform::DateTime& value,
@@ -135,58 +114,55 @@ CommandResult LuminaireRegistry::WriteClock(int index, const platform::DateTime&
     }
     w.U8(daylightSaving ? 1 : 0);
     Message answer;
-    return RunCommand(index, kWriteClock, w.Data(), Tested(false, true), answer);
+    return RunCommand(index, kWriteClock, w.Data(), Tested(kReportErrors), answer);
 }
 
-CommandResult LuminaireRegistry::ReadName(int index, std::string& name, uint8_t& attribute,
-                                          bool waitCursor, bool reportErrors) {
-    Message answer;
-    const CommandResult run =
-        RunCommand(index, kReadName, {}, Untested(waitCursor, reportErrors), answer);
-    if (!run.Answered()) {
-        return run;
-    }
-    platform::ByteReader r(answer.Data());
-    std::string read = ReadTextField(r, kNameSize);
-    const uint8_t readAttribute = r.U8();
-    if (!r.Ok()) {
-        return CommandResult::Fail();
-    }
-    name = std::move(read);
-    attribute = readAttribute;
-    return CommandResult::Done();
+Read<LuminaireRegistry::NameReading> LuminaireRegistry::ReadName(int index,
+                                                                 const RequestOptions& options) {
+    return RunRead<NameReading>(*this, index, kReadName, Untested(options),
+                                [](std::span<const uint8_t> data) -> std::optional<NameReading> {
+                                    platform::ByteReader r(data);
+                                    std::string name = ReadTextField(r, kNameSize);
+                                    const uint8_t attribute = r.U8();
+                                    if (!r.Ok()) {
+                                        return std::nullopt;
+                                    }
+                                    return NameReading{std::move(name), attribute};
+                                });
 }
 
 CommandResult LuminaireRegistry::WriteName(int index, const std::string& name, uint8_t attribute) {
     platform::ByteWriter w;
     w.Bytes(TextField(name, kNameSize)).U8(attribute);
     Message answer;
-    const CommandResult run = RunCommand(index, kWriteName, w.Data(), Tested(false, true), answer);
-    return ResultCodeIfDone(run, answer, kWriteResultOffset);
+    const CommandOptions options = Tested(kReportErrors);
+    const CommandResult run = RunCommand(index, kWriteName, w.Data(), options, answer);
+    return ResultCodeIfDone(*this, index, options, run, answer, kWriteResultOffset);
 }
 
-CommandResult LuminaireRegistry::ReadDescription(int index, std::string& text, bool waitCursor,
-                                                 bool reportErrors) {
-    return ReadText(*this, index, kReadDescription, Tested(waitCursor, reportErrors), text);
+Read<std::string> LuminaireRegistry::ReadDescription(int index, const RequestOptions& options) {
+    return RunRead<std::string>(*this, index, kReadDescription, Tested(options), DecodeText);
 }
 
 CommandResult LuminaireRegistry::WriteDescription(int index, const std::string& text) {
     const std::vector<uint8_t> field = TextField(text, kTextSize);
     Message answer;
-    const CommandResult run =
-        RunCommand(index, kWriteDescription, field, Tested(false, true), answer);
-    return ResultCodeIfDone(run, answer, kWriteResultOffset);
+    const CommandOptions options = Tested(kReportErrors);
+    const CommandResult run = RunCommand(index, kWriteDescription, field, options, answer);
+    return ResultCodeIfDone(*this, index, options, run, answer, kWriteResultOffset);
 }
 
-CommandResult LuminaireRegistry::ReadSensorSerial(int index, std::string& serial) {
-    return ReadText(*this, index, kReadSensorSerial, Tested(true, true), serial);
+Read<std::string> LuminaireRegistry::ReadSensorSerial(int index) {
+    return RunRead<std::string>(*this, index, kReadSensorSerial, Tested(kWaitCursorAndReport),
+                                DecodeText);
 }
 
 CommandResult LuminaireRegistry::Login(int index, const std::string& password) {
     const std::vector<uint8_t> field = TextField(password, kLoginPasswordSize);
     Message answer;
-    const CommandResult run = RunCommand(index, kLogin, field, Untested(false, false), answer);
-    return ResultCodeIfDone(run, answer, kLoginResultOffset);
+    const CommandOptions options = Untested(kSilent);
+    const CommandResult run = RunCommand(index, kLogin, field, options, answer);
+    return ResultCodeIfDone(*this, index, options, run, answer, kLoginResultOffset);
 }
 
 CommandResult LuminaireRegistry::ChangePassword(int index, const std::string& oldPassword,
@@ -196,9 +172,9 @@ CommandResult LuminaireRegistry::ChangePassword(int index, const std::string& ol
         .Bytes(TextField(oldPassword, kPasswordFieldSize))
         .Bytes(TextField(newPassword, kPasswordFieldSize));
     Message answer;
-    const CommandResult run =
-        RunCommand(index, kChangePassword, w.Data(), Tested(false, true), answer);
-    return ResultCodeIfDone(run, answer, kWriteResultOffset);
+    const CommandOptions options = Tested(kReportErrors);
+    const CommandResult run = RunCommand(index, kChangePassword, w.Data(), options, answer);
+    return ResultCodeIfDone(*this, index, options, run, answer, kWriteResultOffset);
 }
 
 }  // namespace lnk

@@ -19,6 +19,8 @@ constexpr uint8_t kProgress = 'p';
 constexpr uint8_t kResetPir = '*';
 
 constexpr size_t kForceResultOffset = 1;
+// Previews and the progress query: login tested, errors reported, no cursor.
+constexpr CommandOptions kReportingPreview{.testsLogin = true, .request = kReportErrors};
 // The level form of `U` pulses between two equal levels with this period.
 constexpr uint16_t kLevelPulseTime = 10;
 
@@ -27,12 +29,13 @@ constexpr uint16_t kLevelPulseTime = 10;
 CommandResult LuminaireRegistry::Blink(int index) {
     const uint8_t data[] = {signals_.blinkOn, signals_.blinkOff, signals_.blinkTimes};
     Message answer;
-    return RunCommand(index, kBlink, data, {true, false, false}, answer);
+    return RunCommand(index, kBlink, data, {.testsLogin = true, .request = kSilent}, answer);
 }
 
-CommandResult LuminaireRegistry::SelectionSignal(int index, bool start, bool reportErrors) {
+CommandResult LuminaireRegistry::SelectionSignal(int index, Signal signal,
+                                                 const RequestOptions& options) {
     platform::ByteWriter w;
-    w.U8(start ? 1 : 0)
+    w.U8(static_cast<uint8_t>(signal))
         .U8(signals_.selectionBlinkOn)
         .U8(signals_.selectionBlinkOff)
         .U8(signals_.selectionBlinkTimes)
@@ -40,31 +43,34 @@ CommandResult LuminaireRegistry::SelectionSignal(int index, bool start, bool rep
         .U16(signals_.selectionPulseMax)
         .U16(signals_.selectionPulseMin);
     Message answer;
-    return RunCommand(index, kSelection, w.Data(), {true, true, reportErrors}, answer);
+    const RequestOptions request{.waitCursor = true, .reportErrors = options.reportErrors};
+    return RunCommand(index, kSelection, w.Data(), {.testsLogin = true, .request = request},
+                      answer);
 }
 
 CommandResult LuminaireRegistry::SelectionLevel(int index, uint16_t level) {
     platform::ByteWriter w;
     w.U8(1).U8(0).U8(0).U8(0).U16(kLevelPulseTime).U16(level).U16(level);
     Message answer;
-    return RunCommand(index, kSelection, w.Data(), {true, true, true}, answer);
+    return RunCommand(index, kSelection, w.Data(),
+                      {.testsLogin = true, .request = kWaitCursorAndReport}, answer);
 }
 
 CommandResult LuminaireRegistry::Force100(int index, uint8_t action) {
     Message answer;
-    const CommandResult run =
-        RunCommand(index, kForce, {&action, 1}, {false, false, false}, answer);
-    return ResultCodeIfDone(run, answer, kForceResultOffset);
+    const CommandOptions options{.testsLogin = false, .request = kSilent};
+    const CommandResult run = RunCommand(index, kForce, {&action, 1}, options, answer);
+    return ResultCodeIfDone(*this, index, options, run, answer, kForceResultOffset);
 }
 
 CommandResult LuminaireRegistry::PirPreview(int index, const LightProfile& profile) {
     Message answer;
-    return RunCommand(index, kPirPreview, profile.Encode(), {true, false, true}, answer);
+    return RunCommand(index, kPirPreview, profile.Encode(), kReportingPreview, answer);
 }
 
 CommandResult LuminaireRegistry::FixPreview(int index, const LightProfile& profile) {
     Message answer;
-    return RunCommand(index, kFixPreview, profile.Encode(), {true, false, true}, answer);
+    return RunCommand(index, kFixPreview, profile.Encode(), kReportingPreview, answer);
 }
 
 CommandResult LuminaireRegistry::StopPirPreview(int index) {
@@ -75,27 +81,26 @@ CommandResult LuminaireRegistry::StopFixPreview(int index) {
     return FixPreview(index, LightProfile{});
 }
 
-CommandResult LuminaireRegistry::ReadProgress(int index, uint16_t& progress, uint8_t& procedure) {
+Read<LuminaireRegistry::ProcedureProgress> LuminaireRegistry::ReadProgress(int index) {
     Message answer;
-    const CommandResult run = RunCommand(index, kProgress, {}, {true, false, true}, answer);
+    const CommandResult run = RunCommand(index, kProgress, {}, kReportingPreview, answer);
     if (!run.Answered()) {
-        return run;
+        return Read<ProcedureProgress>::Without(run);
     }
     platform::ByteReader r(answer.Data());
-    const uint16_t readProgress = r.U16();
+    const uint16_t progress = r.U16();
     const uint16_t code = r.U16();
-    const uint8_t readProcedure = r.U8();
+    const uint8_t procedure = r.U8();
     if (!r.Ok()) {
-        return CommandResult::Fail();
+        return Read<ProcedureProgress>::Without(BrokenAnswer(index, kReportErrors));
     }
-    progress = readProgress;
-    procedure = readProcedure;
-    return CommandResult::Done(code);
+    return Read<ProcedureProgress>::Of({progress, procedure}, code);
 }
 
 CommandResult LuminaireRegistry::ResetPirMaximum(int index) {
     Message answer;
-    return RunCommand(index, kResetPir, {}, {true, true, true}, answer);
+    return RunCommand(index, kResetPir, {}, {.testsLogin = true, .request = kWaitCursorAndReport},
+                      answer);
 }
 
 }  // namespace lnk

@@ -12,28 +12,27 @@ namespace {
 
 constexpr uint8_t kReadStatus = 'e';
 constexpr uint8_t kKeepAlive = 'K';
-constexpr uint32_t kAnswerOk = 0x80000000u;
 
 }  // namespace
 
-bool LuminaireRegistry::ReadStatusAsync(int index, bool markError) {
+bool LuminaireRegistry::ReadStatusAsync(int index, const AsyncOptions& options) {
     CCommunicationLuminaire* lum = Checked(index);
-    return lum != nullptr && lum->RequestAsync(Message::Request(kReadStatus), markError);
+    return lum != nullptr && lum->RequestAsync(Message::Request(kReadStatus), options);
 }
 
-bool LuminaireRegistry::KeepAlive(int index, uint8_t passCounter, bool markError) {
+bool LuminaireRegistry::KeepAlive(int index, uint8_t passCounter, const AsyncOptions& options) {
     CCommunicationLuminaire* lum = Checked(index);
     return lum != nullptr &&
-           lum->RequestAsync(Message::Request(kKeepAlive, {passCounter}), markError);
+           lum->RequestAsync(Message::Request(kKeepAlive, {passCounter}), options);
 }
 
-CommandResult LuminaireRegistry::StoreAsyncStatus(int index, uint32_t lParam) {
-    CCommunicationLuminaire* lum = At(index);
-    if (lum == nullptr || (lParam & 0xFF) != kReadStatus) {
+CommandResult LuminaireRegistry::StoreAsyncStatus(const AnswerNotice& notice) {
+    CCommunicationLuminaire* lum = At(notice.listIndex);
+    if (lum == nullptr || notice.command != kReadStatus) {
         return CommandResult::Fail();
     }
     Message answer;
-    if ((lParam & kAnswerOk) == 0 || !lum->LastAsyncAnswer(answer)) {
+    if (!notice.ok || !lum->LastAsyncAnswer(answer)) {
         lum->statusValid = false;
         return CommandResult::Fail();
     }

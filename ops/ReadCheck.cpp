@@ -18,7 +18,7 @@ bool UsableRead(const lnk::CommandResult& result, lnk::LuminaireRegistry& regist
     const std::string name = lum != nullptr ? lum->Name() : std::string();
     if (result.NotLoggedIn()) {
         ports.ErrorText(app::FormatMessageId(app::ids::kNotLoggedIn, {name}));
-    } else if (lum != nullptr && !lum->communicationError) {
+    } else if (lum != nullptr && !result.reported) {
         ports.ErrorText(app::FormatMessageId(app::ids::kCommunicationError, {name}));
     }
     return false;

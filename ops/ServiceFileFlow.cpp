@@ -10,38 +10,37 @@ namespace ops {
 
 std::optional<std::string> ServiceFileFlow::ReadSerial(lnk::LuminaireRegistry& registry, int index,
                                                        app::OwnerWindow owner) {
-    std::string serial;
-    const lnk::CommandResult result = registry.ReadSensorSerial(index, serial);
-    if (result.Failed()) {
+    const auto serial = registry.ReadSensorSerial(index);
+    if (serial.Failed()) {
         return std::nullopt;
     }
-    if (result.NotLoggedIn()) {
+    if (serial.NotLoggedIn()) {
         registry.Boxes().ShowText(
             owner, app::FormatMessageId(app::ids::kNotLoggedIn, {registry.At(index)->Name()}),
             app::MessageIcon::Error);
         return std::nullopt;
     }
-    return serial;
+    return serial.value;
 }
 
 ServiceFileWriter::Result ServiceFileFlow::Write(lnk::LuminaireRegistry& registry, int index,
                                                  const std::string& serial,
                                                  const std::filesystem::path& path,
                                                  ProgressWindows& windows, app::OwnerWindow owner) {
-    if (!registry.ReadStatus(index, true, true).Answered()) {
+    const auto status = registry.ReadStatus(index, lnk::kWaitCursorAndReport);
+    if (!status.Answered()) {
         return ServiceFileWriter::kFailed;
     }
-    const uint8_t drivers = registry.At(index)->status.daliDrivers;
     const std::unique_ptr<app::Progress> wait = windows.Make(ProgressWindowKind::Wait);
-    wait->SetRange(ServiceFileWriter::ProgressRange(drivers));
+    wait->SetRange(ServiceFileWriter::ProgressRange(status->daliDrivers));
     wait->SetText(app::ProgressText::Caption, app::StringTable::Load(app::ids::kServiceFileWait));
     if (!wait->Open()) {
-        registry.Boxes().ShowId(nullptr, app::ids::kCriticalError, app::MessageIcon::Error);
+        registry.Boxes().ShowId(app::kNoOwner, app::ids::kCriticalError, app::MessageIcon::Error);
         return ServiceFileWriter::kFailed;
     }
     ServiceFileWriter writer(registry, *wait);
     const ServiceFileWriter::Result result =
-        writer.Write(index, path, ServiceFileWriter::Inputs::ForNow(serial));
+        writer.Write(index, path, ServiceFileWriter::Inputs::ForNow(serial, *status));
     wait->Close();
     if (result == ServiceFileWriter::kComplete) {
         registry.Boxes().ShowId(owner, app::ids::kServiceFileSaved, app::MessageIcon::Information);

@@ -36,8 +36,10 @@ unsigned Percent(uint16_t tenths) {
 
 }  // namespace
 
-ServiceFileWriter::Inputs ServiceFileWriter::Inputs::ForNow(std::string sensorSerial) {
-    return {std::move(sensorSerial), platform::ProgramVersion::Text(), platform::DateTime::Now()};
+ServiceFileWriter::Inputs ServiceFileWriter::Inputs::ForNow(std::string sensorSerial,
+                                                            const lnk::StatusRecord& status) {
+    return {std::move(sensorSerial), status, platform::ProgramVersion::Text(),
+            platform::DateTime::Now()};
 }
 
 ServiceFileWriter::ServiceFileWriter(lnk::LuminaireRegistry& registry, app::Progress& wait)
@@ -78,12 +80,12 @@ ServiceFileWriter::Flow ServiceFileWriter::Checkpoint() {
 }
 
 template <typename Command>
-ServiceFileWriter::Flow ServiceFileWriter::Run(Command&& command, bool needsLogin) {
+ServiceFileWriter::Flow ServiceFileWriter::Run(Command&& command, Login login) {
     if (Checkpoint() == Flow::Cancelled) {
         return Flow::Cancelled;
     }
     const lnk::CommandResult result = command();
-    if (result.Failed() || (needsLogin && result.NotLoggedIn())) {
+    if (result.Failed() || (login == Login::Needed && result.NotLoggedIn())) {
         return Flow::Failed;
     }
     wait_.Step();
@@ -124,30 +126,44 @@ ServiceFileWriter::Flow ServiceFileWriter::WriteAll(int index, const Inputs& inp
     Line("Bluetooth MAC; %s\n", luminaire->Address().c_str());
     Line("Sensor serial number; %s\n", inputs.sensorSerial.c_str());
 
-    std::string name;
-    uint8_t attribute = 0;
-    Flow flow =
-        Run([&] { return registry_.ReadName(index, name, attribute, false, false); }, false);
+    lnk::Read<lnk::LuminaireRegistry::NameReading> name;
+    Flow flow = Run(
+        [&] {
+            name = registry_.ReadName(index, lnk::kSilent);
+            return name.result;
+        },
+        Login::Optional);
     if (flow != Flow::Go) {
         return flow;
     }
-    Line("Luminaire name; %s\n", name.c_str());
-    std::string description;
-    flow = Run([&] { return registry_.ReadDescription(index, description, false, false); }, true);
+    // `o` is not refused for a login; a refusal all the same leaves the name empty.
+    Line("Luminaire name; %s\n", name.value ? name->name.c_str() : "");
+    lnk::Read<std::string> description;
+    flow = Run(
+        [&] {
+            description = registry_.ReadDescription(index, lnk::kSilent);
+            return description.result;
+        },
+        Login::Needed);
     if (flow != Flow::Go) {
         return flow;
     }
-    Line("Luminaire description; %s\n", description.c_str());
+    Line("Luminaire description; %s\n", description->c_str());
     Line("Day of file creation; %s\n", inputs.created.Format(kDateFormat).c_str());
-    flow = Run([&] { return registry_.ReadServiceDates(index, false, false); }, true);
+    lnk::Read<lnk::ServiceDates> dates;
+    flow = Run(
+        [&] {
+            dates = registry_.ReadServiceDates(index, lnk::kSilent);
+            return dates.result;
+        },
+        Login::Needed);
     if (flow != Flow::Go) {
         return flow;
     }
-    const lnk::ServiceDates& dates = luminaire->serviceDates;
-    Line("Day of installation; %s\n", dates.installation.Format(kDateFormat).c_str());
-    Line("Day of last parameters change; %s\n", dates.lastChange.Format(kDateFormat).c_str());
+    Line("Day of installation; %s\n", dates->installation.Format(kDateFormat).c_str());
+    Line("Day of last parameters change; %s\n", dates->lastChange.Format(kDateFormat).c_str());
 
-    const lnk::StatusRecord& status = luminaire->status;
+    const lnk::StatusRecord& status = inputs.status;
     Line("Error flags - current; %08X\n", status.errorsCurrent);
     Line("Error flags - since last reset; %08X\n", status.errorsSinceReset);
     Line("Error flags - since the installation date; %08X\n", status.errorsSinceInstallation);
@@ -169,31 +185,41 @@ ServiceFileWriter::Flow ServiceFileWriter::WriteAll(int index, const Inputs& inp
          static_cast<unsigned>(status.TotalEnergy() / kWhPerKwh));
     Line("Work mode; %s\n", std::string(WorkModeText(status.workMode)).c_str());
 
-    flow = WriteConfiguration(index);
+    lnk::FactoryRecord factory;
+    flow = WriteConfiguration(index, factory);
     if (flow != Flow::Go) {
         return flow;
     }
     Line("Current PCB temperature; %s; [°C]\n", TemperatureText(status.pcbTemperature).c_str());
     Line("Current energy consumption; %u; [kWh]\n",
-         static_cast<unsigned>(lnk::EnergySinceInstallationKwh(status, luminaire->factory)));
+         static_cast<unsigned>(lnk::EnergySinceInstallationKwh(status, factory)));
     Line("System starts; %u\n", unsigned{status.systemStarts});
     return WriteDriverBlocks(index, status.daliDrivers);
 }
 
-ServiceFileWriter::Flow ServiceFileWriter::WriteConfiguration(int index) {
+ServiceFileWriter::Flow ServiceFileWriter::WriteConfiguration(int index,
+                                                              lnk::FactoryRecord& factory) {
     config::CLuminaireConfig cfg;
     cfg.SetDefaults();
-    Flow flow = Run([&] { return config::ReadParameters(registry_, index, cfg); }, true);
+    Flow flow = Run([&] { return config::ReadParameters(registry_, index, cfg); }, Login::Needed);
     for (int day = 0; day < kScheduledDays && flow == Flow::Go; ++day) {
-        flow = Run([&] { return config::ReadSchedulerRow(registry_, index, cfg, day); }, true);
+        flow = Run([&] { return config::ReadSchedulerRow(registry_, index, cfg, day); },
+                   Login::Needed);
     }
     if (flow == Flow::Go) {
-        flow = Run([&] { return registry_.ReadFactoryRecord(index, false); }, true);
+        flow = Run(
+            [&] {
+                const auto read = registry_.ReadFactoryRecord(index, lnk::kSilent);
+                if (read.value) {
+                    factory = *read.value;
+                }
+                return read.result;
+            },
+            Login::Needed);
     }
     if (flow != Flow::Go) {
         return flow;
     }
-    const lnk::FactoryRecord& factory = registry_.At(index)->factory;
     const auto text = [](bool value) { return std::string(BoolText(value)); };
 
     Line("PIR enabled; %s\n", text(factory.pirEnabled).c_str());
@@ -240,23 +266,22 @@ ServiceFileWriter::Flow ServiceFileWriter::WriteDriverBlocks(int index, uint8_t 
             driverCount == 0 ? dali::kBroadcastDriver : static_cast<uint8_t>(number);
         Line("Parameters of driver; %u\n", number);
         for (const dali::DriverParameter& parameter : dali::kDriverParameters) {
-            uint32_t value = 0;
-            lnk::CommandResult read;
+            lnk::Read<uint32_t> read;
             const Flow flow = Run(
                 [&] {
-                    read = dali::ReadDriverParameter(registry_, index, address, parameter, value,
-                                                     {false, false});
-                    return read;
+                    read = dali::ReadDriverParameter(registry_, index, address, parameter,
+                                                     lnk::kSilent);
+                    return read.result;
                 },
-                true);
+                Login::Needed);
             if (flow != Flow::Go) {
                 return flow;
             }
             const std::string name(parameter.Name());
-            if (read.code != 0) {
-                Line("%s; error %u\n", name.c_str(), unsigned{read.code});
+            if (read.Code() != 0) {
+                Line("%s; error %u\n", name.c_str(), unsigned{read.Code()});
             } else {
-                Line("%s; %u (%08X)\n", name.c_str(), value, value);
+                Line("%s; %u (%08X)\n", name.c_str(), *read, *read);
             }
         }
     }

@@ -6,6 +6,8 @@
 
 #include "app/Progress.h"
 #include "link/CommandResult.h"
+#include "link/FactoryRecord.h"
+#include "link/StatusRecord.h"
 #include "platform/DateTime.h"
 
 namespace lnk {
@@ -24,25 +26,26 @@ namespace ops {
 // or a cancel never leaves a partial file and never touches an older file of
 // that name: a caller has nothing to delete afterwards.
 //
-//   registry.ReadStatus(i, true, true);      // the counters the file shows
+//   const auto status = registry.ReadStatus(i, lnk::kWaitCursorAndReport);
 //   ServiceFileWriter writer(registry, waitWindow);
-//   switch (writer.Write(i, path, {serial})) { ... }
+//   switch (writer.Write(i, path, Inputs::ForNow(serial, *status))) { ... }
 class ServiceFileWriter {
 public:
     enum Result : int { kComplete = 0, kFailed = 1, kCancelled = 2 };
 
     struct Inputs {
         std::string sensorSerial;  // as `z` gave it
+        lnk::StatusRecord status;  // as `e` gave it just before: counters and drivers
         std::string applicationVersion;
         platform::DateTime created;
         // The program's own version, and now.
-        static Inputs ForNow(std::string sensorSerial);
+        static Inputs ForNow(std::string sensorSerial, const lnk::StatusRecord& status);
     };
 
     ServiceFileWriter(lnk::LuminaireRegistry& registry, app::Progress& wait);
 
-    // Reads the luminaire at `index` (whose status record the caller has
-    // just read) and saves the file at `path`. kFailed on a failed or
+    // Reads the luminaire at `index` and saves the file at `path`, with the
+    // status record the caller has just read in `inputs`. kFailed on a failed or
     // refused read or a file that can't be saved; kCancelled when the wait
     // window's cancel was pressed.
     [[nodiscard]] Result Write(int index, const std::filesystem::path& path, const Inputs& inputs);
@@ -54,13 +57,16 @@ private:
     enum class Flow : uint8_t { Go, Failed, Cancelled };
 
     Flow Checkpoint();
+    // Whether a command's refusal for lack of a login ends the file.
+    enum class Login : uint8_t { Optional, Needed };
     // One command between cancel checks, then a step of the wait window.
     // A failure, and a refusal when the command needs a login, end the file.
     template <typename Command>
-    Flow Run(Command&& command, bool needsLogin);
+    Flow Run(Command&& command, Login login);
 
     Flow WriteAll(int index, const Inputs& inputs);
-    Flow WriteConfiguration(int index);
+    // Also gives the factory record it reads (`b`).
+    Flow WriteConfiguration(int index, lnk::FactoryRecord& factory);
     Flow WriteDriverBlocks(int index, uint8_t driverCount);
     [[gnu::format(printf, 2, 3)]] void Line(const char* format, ...);
 

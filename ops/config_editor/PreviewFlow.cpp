@@ -33,7 +33,10 @@ public:
         ForSelected([this](int i) { (void)registry_.SelectionLevel(i, 0); });
     }
     ~SelectionHold() {
-        ForSelected([this](int i) { (void)registry_.SelectionSignal(i, true, true); });
+        ForSelected([this](int i) {
+            (void)registry_.SelectionSignal(i, lnk::LuminaireRegistry::Signal::Start,
+                                            lnk::kReportErrors);
+        });
     }
     SelectionHold(const SelectionHold&) = delete;
     SelectionHold& operator=(const SelectionHold&) = delete;
@@ -91,15 +94,14 @@ PreviewEnd Run(lnk::LuminaireRegistry& registry, int index, const config::CLumin
             }
             int shown = 0;
             while (started.Answered()) {
-                uint16_t progress = 0;
-                uint8_t procedure = 0;
-                if (!registry.ReadProgress(index, progress, procedure).Answered()) {
+                const auto read = registry.ReadProgress(index);
+                if (!read.Answered()) {
                     end = PreviewEnd::Failed;
                     break;
                 }
-                progress = std::min(progress, kProgressDone);
+                const uint16_t progress = std::min(read->progress, kProgressDone);
                 if (kind.pir) {
-                    display.SetStage(procedure);
+                    display.SetStage(read->procedure);
                 } else {
                     display.AdvanceBar(progress - shown);
                     shown = progress;

@@ -81,13 +81,13 @@ bool ConfigurationSendFlow::Write(lnk::LuminaireRegistry& registry, int index,
     }
     bool failed = false;
 
-    const lnk::CommandResult factory = registry.ReadFactoryRecord(index, false);
+    const auto factory = registry.ReadFactoryRecord(index, lnk::kSilent);
     if (factory.Failed()) {
         failed = true;
     } else if (factory.NotLoggedIn()) {
         NotLoggedIn(ports, *luminaire);
         failed = true;
-    } else if (!cfg.IsCompatible(luminaire->factory.dlsEnabled, luminaire->factory.pirEnabled)) {
+    } else if (!cfg.IsCompatible(factory->dlsEnabled, factory->pirEnabled)) {
         ports.ErrorText(
             app::FormatMessageId(app::ids::kNotCompatibleWithFactory, {luminaire->Name()}));
         failed = true;
@@ -108,7 +108,7 @@ bool ConfigurationSendFlow::Write(lnk::LuminaireRegistry& registry, int index,
     }
 
     if (!failed) {
-        failed = !registry.ReadStatus(index, false, false).Answered();
+        failed = !registry.ReadStatus(index, lnk::kSilent).Answered();
     }
     ports.list.StepProgress();
 
@@ -152,6 +152,7 @@ void ConfigurationSendFlow::Setup(lnk::LuminaireRegistry& registry,
     }
     config::CLuminaireConfig read;
     platform::DateTime clock = platform::DateTime::MakeInvalid();
+    lnk::FactoryRecord factory;
     bool failed = false;
     {
         app::WaitCursor wait;
@@ -169,10 +170,16 @@ void ConfigurationSendFlow::Setup(lnk::LuminaireRegistry& registry,
                 ReportLuminaireError(ports.boxes, ports.list.Owner(), r.code, luminaire->Name());
             }
         }
-        failed = failed || !registry.ReadFactoryRecord(first, false).Answered();
-        bool daylightSaving = false;
-        failed =
-            failed || !registry.ReadClock(first, clock, daylightSaving, false, false).Answered();
+        if (!failed) {
+            const auto read = registry.ReadFactoryRecord(first, lnk::kSilent);
+            failed = !read.Answered();
+            factory = read.value.value_or(lnk::FactoryRecord{});
+        }
+        if (!failed) {
+            const auto read = registry.ReadClock(first, lnk::kSilent);
+            failed = !read.Answered();
+            clock = read.Answered() ? read->time : clock;
+        }
     }
     ports.list.RefreshLuminaire(first);
     if (failed) {
@@ -184,8 +191,8 @@ void ConfigurationSendFlow::Setup(lnk::LuminaireRegistry& registry,
     options.setupMode = true;
     options.compatibilityLevel = level;
     options.versionMajor = luminaire->VersionMajor();
-    options.dlsEnabled = luminaire->factory.dlsEnabled;
-    options.pirEnabled = luminaire->factory.pirEnabled;
+    options.dlsEnabled = factory.dlsEnabled;
+    options.pirEnabled = factory.pirEnabled;
     options.initialWeekday = clock.IsValid() ? Weekday(clock) : 0;
     options.registry = &registry;
     options.luminaireIndex = first;

@@ -29,9 +29,7 @@ bool DateDialog::Open() {
     if (index_ < 0) {
         return true;
     }
-    platform::DateTime value;
-    bool dst = false;
-    const lnk::CommandResult read = registry_.ReadClock(index_, value, dst, true, true);
+    const auto read = registry_.ReadClock(index_, lnk::kWaitCursorAndReport);
     if (read.NotLoggedIn()) {
         const lnk::CCommunicationLuminaire* lum = registry_.At(index_);
         ports_.ErrorText(app::FormatMessageId(app::ids::kNotLoggedIn, {lum->Name()}));
@@ -39,6 +37,7 @@ bool DateDialog::Open() {
     if (!read.Answered()) {
         return false;
     }
+    platform::DateTime value = read->time;
     const platform::DateTime reference = now_();
     referenceMs_ = platform::Clock::Current().NowMs();
     platform::DateFields fields;
@@ -50,7 +49,7 @@ bool DateDialog::Open() {
     dateText_ = value.Format("%Y-%m-%d");
     timeText_ = value.Format("%H:%M:%S");
     timeVisible_ = true;
-    daylightSaving_ = dst;
+    daylightSaving_ = read->daylightSaving;
     picker_ = reference;
     return true;
 }

@@ -13,7 +13,7 @@ PirSensorDialog::PirSensorDialog(lnk::LuminaireRegistry& registry, int index, co
 
 std::string PirSensorDialog::StoredText() const {
     const lnk::CCommunicationLuminaire* lum = registry_.At(index_);
-    return lum != nullptr ? std::to_string(lum->status.pirMaximum) : std::string();
+    return lum != nullptr ? std::to_string(lum->Status().pirMaximum) : std::string();
 }
 
 bool PirSensorDialog::Tick() {
@@ -35,7 +35,7 @@ void PirSensorDialog::Reset() {
             app::FormatMessageId(app::ids::kNotLoggedIn, {registry_.At(index_)->Name()}));
         return;
     }
-    if (registry_.ReadStatus(index_, true, true).Answered()) {
+    if (registry_.ReadStatus(index_, lnk::kWaitCursorAndReport).Answered()) {
         Tick();
     }
 }

@@ -20,7 +20,7 @@ ActionResult ForceAction::Run(ActionContext& action, Mode mode) {
                 action.ReportCode(index, force.code);
             }
             if (force.Succeeded()) {
-                (void)action.registry.ReadStatus(index, false, false);
+                (void)action.registry.ReadStatus(index, lnk::kSilent);
             } else {
                 result.failed.push_back(index);
             }

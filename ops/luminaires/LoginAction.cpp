@@ -25,7 +25,7 @@ ActionResult LoginAction::Apply(ActionContext& action, const std::string& passwo
             const lnk::CommandResult login = action.registry.Login(index, password);
             if (login.Succeeded()) {
                 allFailed = false;
-                if (action.registry.ReadStatus(index, false, true).Failed()) {
+                if (action.registry.ReadStatus(index, lnk::kReportErrors).Failed()) {
                     result.failed.push_back(index);
                 }
             } else {

@@ -18,8 +18,6 @@ namespace {
 
 constexpr uint8_t kKeepAlive = 'K';
 constexpr uint8_t kReadStatus = 'e';
-constexpr uint32_t kAnswerOk = 0x80000000u;
-constexpr uint32_t kAnswerBootloader = 0x8000u;  // answer flag 0x80 in bits 8-15
 constexpr int kSplashRange = 100;
 
 bool LessNoCase(const std::string& a, const std::string& b) {
@@ -149,7 +147,10 @@ void LuminaireListModel::SyncSelection() {
         }
         lum->selected = row.selected;
         if (!lum->bootloader) {
-            (void)registry_.SelectionSignal(row.index, row.selected, false);
+            (void)registry_.SelectionSignal(row.index,
+                                            row.selected ? lnk::LuminaireRegistry::Signal::Start
+                                                         : lnk::LuminaireRegistry::Signal::Stop,
+                                            lnk::kSilent);
         }
     }
 }
@@ -203,7 +204,7 @@ void LuminaireListModel::Tick() {
         const int index = rows_[row].index;
         lnk::CCommunicationLuminaire* lum = registry_.At(index);
         const bool before = lum->communicationError;
-        if (!registry_.KeepAlive(index, passCounter_, idle_) && idle_ &&
+        if (!registry_.KeepAlive(index, passCounter_, {.markError = idle_}) && idle_ &&
             lum->communicationError != before) {
             RefreshRow(row);
         }
@@ -214,15 +215,16 @@ void LuminaireListModel::Tick() {
     lastPassEndMs_ = clock.NowMs();
 }
 
-void LuminaireListModel::OnAnswer(int index, uint32_t lParam) {
-    const uint8_t command = static_cast<uint8_t>(lParam & 0xFF);
+void LuminaireListModel::OnAnswer(const lnk::AnswerNotice& notice) {
+    const int index = notice.listIndex;
+    const uint8_t command = notice.command;
     if (busy_ || index < 0 || index >= registry_.Count() || rows_.empty() ||
         (command != kKeepAlive && command != kReadStatus)) {
         return;
     }
     lnk::CCommunicationLuminaire* lum = registry_.At(index);
-    const bool ok = (lParam & kAnswerOk) != 0;
-    const bool bootloader = (lParam & kAnswerBootloader) != 0;
+    const bool ok = notice.ok;
+    const bool bootloader = notice.Bootloader();
     if (idle_ && (ok == lum->communicationError || bootloader != lum->bootloader)) {
         lum->communicationError = !ok;
         lum->bootloader = bootloader;
@@ -239,8 +241,8 @@ void LuminaireListModel::OnAnswer(int index, uint32_t lParam) {
             return;
         }
         const bool before = lum->communicationError;
-        if (!registry_.ReadStatusAsync(index, idle_) && lum->communicationError != before &&
-            idle_) {
+        if (!registry_.ReadStatusAsync(index, {.markError = idle_}) &&
+            lum->communicationError != before && idle_) {
             RefreshLuminaire(index);
         }
         return;
@@ -249,7 +251,7 @@ void LuminaireListModel::OnAnswer(int index, uint32_t lParam) {
         lum->statusValid = false;
         return;
     }
-    (void)registry_.StoreAsyncStatus(index, lParam);
+    (void)registry_.StoreAsyncStatus(notice);
     if (idle_) {
         RefreshLuminaire(index);
     }

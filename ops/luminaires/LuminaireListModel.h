@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "link/AnswerSink.h"
 #include "ops/luminaires/ListView.h"
 #include "ops/luminaires/RowTexts.h"
 #include "ops/luminaires/SelectionQuery.h"
@@ -29,7 +30,7 @@ namespace ops {
 //   on a click:        list.ToggleRow(row);
 //   on a header click: list.SortByColumn(column);
 //   every 100 ms:      list.Tick();
-//   on an answer:      list.OnAnswer(index, lParam);
+//   on an answer:      list.OnAnswer(notice);
 //   an action:         ActionContext{registry, list.Selection(), ports}
 class LuminaireListModel final : public ListHost {
 public:
@@ -81,7 +82,7 @@ public:
     void Tick();
     uint8_t PassCounter() const { return passCounter_; }
     // An answer notification of a communication thread (`K` and `e` only).
-    void OnAnswer(int index, uint32_t lParam);
+    void OnAnswer(const lnk::AnswerNotice& notice);
 
     // --- Start ------------------------------------------------------------
     // The first scan under the splash window, then status and name of every

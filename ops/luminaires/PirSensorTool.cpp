@@ -11,12 +11,12 @@ bool PirSensorTool::Run(ActionContext& action) {
     if (!index) {
         return false;
     }
-    const lnk::CommandResult access = action.registry.ReadServiceDates(*index, true, true);
+    const auto access = action.registry.ReadServiceDates(*index, lnk::kWaitCursorAndReport);
     if (access.NotLoggedIn()) {
         action.ShowNotLoggedIn(*index);
     }
-    const bool ready =
-        access.Answered() && action.registry.ReadStatus(*index, true, true).Answered();
+    const bool ready = access.Answered() &&
+                       action.registry.ReadStatus(*index, lnk::kWaitCursorAndReport).Answered();
     if (ready) {
         PirSensorDialog dialog(action.registry, *index, action.ports);
         action.ports.dialogs.ShowPirSensor(dialog);

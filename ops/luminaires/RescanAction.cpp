@@ -22,7 +22,7 @@ bool RescanAction::Run(lnk::LuminaireRegistry& registry, const Ports& ports) {
         lnk::CCommunicationLuminaire* lum = registry.At(i);
         if (lum->selected) {
             lum->selected = false;
-            (void)registry.SelectionSignal(i, false, false);
+            (void)registry.SelectionSignal(i, lnk::LuminaireRegistry::Signal::Stop, lnk::kSilent);
         }
     }
     ports.list.ClearRows();
@@ -46,13 +46,12 @@ void RescanAction::LoadConnected(lnk::LuminaireRegistry& registry) {
     app::WaitCursor cursor;
     for (int i = 0; i < registry.Count(); ++i) {
         lnk::CCommunicationLuminaire* lum = registry.At(i);
-        if (!lum->connectedInScan || !registry.ReadStatus(i, false, false).Answered()) {
+        if (!lum->connectedInScan || !registry.ReadStatus(i, lnk::kSilent).Answered()) {
             continue;
         }
-        std::string name;
-        uint8_t attribute = 0;
-        if (registry.ReadName(i, name, attribute, false, false).Answered()) {
-            lum->SetName(name);
+        const auto name = registry.ReadName(i, lnk::kSilent);
+        if (name.Answered()) {
+            lum->SetName(name->name);
         }
     }
 }

@@ -31,7 +31,8 @@ std::string NoValue() {
 std::string ModifiedText(const lnk::CCommunicationLuminaire& lum,
                          const platform::DateFields& today) {
     platform::DateFields changed;
-    if (!lum.status.lastChange.IsValid() || !lum.status.lastChange.ToFields(changed)) {
+    const platform::DateTime& lastChange = lum.Status().lastChange;
+    if (!lastChange.IsValid() || !lastChange.ToFields(changed)) {
         return NoValue();
     }
     char text[48];
@@ -79,7 +80,7 @@ RowTexts RowTexts::Build(const lnk::CCommunicationLuminaire& luminaire,
     texts.communication = luminaire.CommunicationText();
     const bool known = !luminaire.bootloader && luminaire.statusValid;
     texts.modified = known ? ModifiedText(luminaire, today) : NoValue();
-    texts.mode = known ? ModeTextOf(luminaire.status.workMode) : NoValue();
+    texts.mode = known ? ModeTextOf(luminaire.Status().workMode) : NoValue();
     return texts;
 }
 

@@ -21,17 +21,20 @@ struct Current {
 std::optional<Current> ReadCurrent(ActionContext& action, int index) {
     app::WaitCursor cursor;
     Current current;
-    const lnk::CommandResult description =
-        action.registry.ReadDescription(index, current.texts.description, true, true);
+    const auto description = action.registry.ReadDescription(index, lnk::kWaitCursorAndReport);
     if (description.NotLoggedIn()) {
         action.ShowNotLoggedIn(index);
     }
-    if (!description.Answered() ||
-        !action.registry.ReadName(index, current.texts.name, current.attribute, true, true)
-             .Answered()) {
+    const auto name = description.Answered()
+                          ? action.registry.ReadName(index, lnk::kWaitCursorAndReport)
+                          : lnk::Read<lnk::LuminaireRegistry::NameReading>{};
+    if (!name.Answered()) {
         action.ports.list.RefreshLuminaire(index);
         return std::nullopt;
     }
+    current.texts.description = *description;
+    current.texts.name = name->name;
+    current.attribute = name->attribute;
     return current;
 }
 
@@ -68,8 +71,10 @@ ActionResult SetNameAction::Apply(ActionContext& action, const NameInput& input,
         for (const int index : action.selection) {
             uint8_t own = attribute.value_or(0);
             if (!attribute) {
-                std::string ignored;
-                (void)action.registry.ReadName(index, ignored, own, false, false);
+                const auto read = action.registry.ReadName(index, lnk::kSilent);
+                if (read.Answered()) {
+                    own = read->attribute;
+                }
             }
             bool ok = false;
             const lnk::CommandResult name = action.registry.WriteName(index, input.name, own);

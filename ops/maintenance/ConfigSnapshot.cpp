@@ -53,10 +53,17 @@ std::optional<ConfigSnapshot> ReadConfigSnapshot(lnk::LuminaireRegistry& registr
     ConfigSnapshot snapshot;
     snapshot.address = lum->Address();
     snapshot.taken = platform::DateTime::Now();
-    if (!registry.ReadName(index, snapshot.name, snapshot.nameAttribute, false, false).Answered() ||
-        !registry.ReadDescription(index, snapshot.description, false, false).Answered()) {
+    const auto name = registry.ReadName(index, lnk::kSilent);
+    if (!name.Answered()) {
         return std::nullopt;
     }
+    const auto description = registry.ReadDescription(index, lnk::kSilent);
+    if (!description.Answered()) {
+        return std::nullopt;
+    }
+    snapshot.name = name->name;
+    snapshot.nameAttribute = name->attribute;
+    snapshot.description = *description;
     config::CLuminaireConfig& cfg = snapshot.configuration;
     if (!config::ReadParameters(registry, index, cfg).Answered()) {
         return std::nullopt;

@@ -38,17 +38,16 @@ std::string DriverInformationDialog::Get(uint8_t driver, int parameter) {
         return {};  // nothing the dialog offers
     }
     const dali::DriverParameter& entry = dali::kDriverParameters[static_cast<size_t>(parameter)];
-    uint32_t value = 0;
-    const lnk::CommandResult result =
-        dali::ReadDriverParameter(registry_, index_, driver, entry, value, {true, true});
-    if (!UsableRead(result, registry_, index_, ports_)) {
+    const auto result =
+        dali::ReadDriverParameter(registry_, index_, driver, entry, lnk::kWaitCursorAndReport);
+    if (!UsableRead(result.result, registry_, index_, ports_)) {
         return {};
     }
-    if (result.code != 0) {
-        ports_.ErrorText(app::FormatMessageId(ids::kParameterReadError, {result.code}));
+    if (result.Code() != 0) {
+        ports_.ErrorText(app::FormatMessageId(ids::kParameterReadError, {result.Code()}));
         return {};
     }
-    return std::string(entry.Name()) + ": " + dali::FormatParameterValue(parameter, value);
+    return std::string(entry.Name()) + ": " + dali::FormatParameterValue(parameter, *result);
 }
 
 std::vector<DriverParameterRow> DriverInformationDialog::ReadTable(uint8_t driver,
@@ -64,15 +63,15 @@ std::vector<DriverParameterRow> DriverInformationDialog::ReadTable(uint8_t drive
             break;
         }
         const dali::DriverParameter& entry = dali::kDriverParameters[i];
-        uint32_t value = 0;
-        const lnk::CommandResult result =
-            dali::ReadDriverParameter(registry_, index_, driver, entry, value, {false, true});
-        if (!UsableRead(result, registry_, index_, ports_)) {
+        const auto result =
+            dali::ReadDriverParameter(registry_, index_, driver, entry, lnk::kReportErrors);
+        if (!UsableRead(result.result, registry_, index_, ports_)) {
             break;
         }
         rows.push_back({std::string(entry.Name()),
-                        result.code != 0 ? "error " + std::to_string(result.code)
-                                         : dali::FormatParameterValue(static_cast<int>(i), value)});
+                        result.Code() != 0
+                            ? "error " + std::to_string(result.Code())
+                            : dali::FormatParameterValue(static_cast<int>(i), *result)});
         bar.Step(1);
     }
     return rows;
@@ -87,10 +86,11 @@ std::string DriverInformationDialog::ClipboardText(const std::vector<DriverParam
 }
 
 bool DriverInformationFlow::Run(lnk::LuminaireRegistry& registry, int index, const Ports& ports) {
-    if (!UsableRead(registry.ReadStatus(index, true, true), registry, index, ports)) {
+    const auto status = registry.ReadStatus(index, lnk::kWaitCursorAndReport);
+    if (!UsableRead(status.result, registry, index, ports)) {
         return false;
     }
-    const uint8_t drivers = registry.At(index)->status.daliDrivers;
+    const uint8_t drivers = status->daliDrivers;
     if (drivers < 1 || drivers > kMostDrivers) {
         ports.Error(ids::kNoDriverFound);
         return false;

@@ -27,9 +27,9 @@ std::string UpgradeSnapshot::FileText() const {
 }
 
 bool UpgradeSnapshot::TakeBefore() {
-    uint8_t state = firmware::boot::kApplicationRuns;
-    const bool stateKnown = firmware::QueryRunState(registry_, index_, state).Answered();
-    if (stateKnown && state != firmware::boot::kApplicationRuns) {
+    const auto state = firmware::QueryRunState(registry_, index_);
+    const bool stateKnown = state.Answered();
+    if (stateKnown && *state != firmware::boot::kApplicationRuns) {
         return true;  // a broken-off upgrade: only the bootloader answers
     }
     if (stateKnown) {
@@ -53,9 +53,8 @@ UpgradeSnapshot::After UpgradeSnapshot::CheckAfter() {
         return After::NothingTaken;
     }
     // A failed upgrade may leave only the bootloader answering.
-    uint8_t state = firmware::boot::kBootloaderRuns;
-    const bool applicationRuns = firmware::QueryRunState(registry_, index_, state).Answered() &&
-                                 state == firmware::boot::kApplicationRuns;
+    const auto state = firmware::QueryRunState(registry_, index_);
+    const bool applicationRuns = state.Answered() && *state == firmware::boot::kApplicationRuns;
     const auto now = applicationRuns ? ReadConfigSnapshot(registry_, index_) : std::nullopt;
     if (!now) {
         ports_.ErrorText(

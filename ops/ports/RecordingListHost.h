@@ -9,7 +9,10 @@ namespace ops {
 // A list page for tests and headless runs: records what a flow asked of it.
 class RecordingListHost final : public ListHost {
 public:
-    app::OwnerWindow Owner() const override { return this; }
+    // The id the boxes of a recorded flow carry as their owner.
+    static constexpr app::OwnerWindow kOwner = app::OwnerWindow::FromId(1);
+
+    app::OwnerWindow Owner() const override { return kOwner; }
     int RowCount() const override { return rows; }
     void RefreshLuminaire(int index) override { refreshed.push_back(index); }
     void UpdateControls() override { ++controlUpdates; }

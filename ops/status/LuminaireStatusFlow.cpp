@@ -15,8 +15,7 @@ namespace {
 namespace ids = app::ids;
 
 // Every read here reports its errors and shows the wait cursor.
-constexpr bool kWaitCursor = true;
-constexpr bool kReport = true;
+constexpr lnk::RequestOptions kShown = lnk::kWaitCursorAndReport;
 
 }  // namespace
 
@@ -37,26 +36,38 @@ std::optional<LuminaireStatusData> LuminaireStatusFlow::Read(lnk::LuminaireRegis
     const auto usable = [&](const lnk::CommandResult& r) {
         return UsableRead(r, registry, index, ports);
     };
-    if (!usable(registry.ReadServiceDates(index, kWaitCursor, kReport))) {
+    const auto dates = registry.ReadServiceDates(index, kShown);
+    if (!usable(dates.result)) {
         return std::nullopt;
     }
     LuminaireStatusData data;
     data.index = index;
     data.firmwareText = lum->VersionText();
     data.incompatible = level < kFullLevel;
-    uint8_t attribute = 0;
-    if (!usable(registry.ReadDescription(index, data.description, kWaitCursor, kReport)) ||
-        !usable(registry.ReadName(index, data.name, attribute, kWaitCursor, kReport)) ||
-        !usable(registry.ReadFactoryRecord(index, kReport)) ||
-        !usable(registry.ReadStatus(index, kWaitCursor, kReport))) {
+    const auto description = registry.ReadDescription(index, kShown);
+    if (!usable(description.result)) {
         return std::nullopt;
     }
-    data.status = lum->status;
-    data.installation = lum->serviceDates.installation;
-    data.energyOffsetWh = lum->factory.TotalEnergyAtInstallation();
+    const auto name = registry.ReadName(index, kShown);
+    if (!usable(name.result)) {
+        return std::nullopt;
+    }
+    const auto factory = registry.ReadFactoryRecord(index, kShown);
+    if (!usable(factory.result)) {
+        return std::nullopt;
+    }
+    const auto status = registry.ReadStatus(index, kShown);
+    if (!usable(status.result)) {
+        return std::nullopt;
+    }
+    data.description = *description;
+    data.name = name->name;
+    data.status = *status;
+    data.installation = dates->installation;
+    data.energyOffsetWh = factory->TotalEnergyAtInstallation();
 
     const dali::DriverStatusReading driver =
-        dali::ReadDriverStatus(registry, index, data.status.daliDrivers, {kWaitCursor, kReport});
+        dali::ReadDriverStatus(registry, index, data.status.daliDrivers, kShown);
     if (driver.outcome == dali::DriverStatusReading::Outcome::RequestFailed) {
         return std::nullopt;
     }

@@ -14,8 +14,8 @@ LiveStatus StatusDialog::Live() const {
     LiveStatus live;
     if (const lnk::CCommunicationLuminaire* lum = registry_.At(data_.index)) {
         live.valid = lum->statusValid;
-        live.status = lum->status;
-        live.installation = lum->serviceDates.installation;
+        live.status = lum->Status();
+        live.installation = data_.installation;  // read when the dialog opened
     }
     return live;
 }

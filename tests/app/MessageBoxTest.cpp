@@ -11,8 +11,7 @@ using app::MessageIcon;
 using app::ScriptedMessageBoxes;
 namespace ids = app::ids;
 
-const int kOwnerToken = 0;
-const app::OwnerWindow kOwner = &kOwnerToken;
+constexpr app::OwnerWindow kOwner = app::OwnerWindow::FromId(7);
 
 TEST(MessageBoxes, ShowIdRecordsCaptionTextIconAndOwner) {
     ScriptedMessageBoxes boxes;

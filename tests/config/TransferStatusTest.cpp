@@ -39,9 +39,10 @@ TEST_F(TransferStatus, WrittenWorkModeAndChangeDateShowInTheStatus) {
     config::CLuminaireConfig cfg;
     cfg.workMode = config::work_mode::kPir;
     ASSERT_TRUE(config::WriteParameters(*registry, 0, cfg).Succeeded());
-    ASSERT_TRUE(registry->ReadStatus(0, false, false).Answered());
+    const auto read = registry->ReadStatus(0, lnk::kSilent);
+    ASSERT_TRUE(read.Answered());
 
-    const auto& status = registry->At(0)->status;
+    const lnk::StatusRecord& status = *read;
     EXPECT_EQ(status.workMode, config::work_mode::kPir);
     platform::DateFields changed;
     ASSERT_TRUE(status.lastChange.ToFields(changed));

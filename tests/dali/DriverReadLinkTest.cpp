@@ -22,7 +22,11 @@ class DriverRead : public DaliLinkTest {
 protected:
     lnk::CommandResult Read(uint8_t driver, const dali::DriverParameter& parameter,
                             uint32_t& value) {
-        return dali::ReadDriverParameter(*registry, kIndex, driver, parameter, value);
+        const auto read = dali::ReadDriverParameter(*registry, kIndex, driver, parameter);
+        if (read.value) {
+            value = *read.value;
+        }
+        return read.result;
     }
 };
 

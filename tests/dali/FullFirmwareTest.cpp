@@ -29,9 +29,9 @@ protected:
     }
 
     dali::ProcedureProgress Progress() {
-        dali::ProcedureProgress p;
-        EXPECT_TRUE(dali::QueryProgress(*registry, 0, p).Succeeded());
-        return p;
+        const auto p = dali::QueryProgress(*registry, 0);
+        EXPECT_TRUE(p.Succeeded());
+        return p.value.value_or(dali::ProcedureProgress{});
     }
 
     platform::FakeClock clock;
@@ -58,12 +58,14 @@ TEST_F(FullFirmware, ProgressFollowsTheProcedureStartedLast) {
 
 TEST_F(FullFirmware, StatusCountsTheDriversTheAddressingFound) {
     firmware.application->SetDaliDrivers(0);  // as before a first addressing
-    ASSERT_TRUE(registry->ReadStatus(0, false, false).Answered());
-    EXPECT_EQ(registry->At(0)->status.daliDrivers, 0);
+    const auto before = registry->ReadStatus(0, lnk::kSilent);
+    ASSERT_TRUE(before.Answered());
+    EXPECT_EQ(before->daliDrivers, 0);
 
     ASSERT_TRUE(dali::StartAddressing(*registry, 0, 3).Succeeded());
     clock.Advance(2000);
     EXPECT_EQ(Progress().progress, 1000);
-    ASSERT_TRUE(registry->ReadStatus(0, false, false).Answered());
-    EXPECT_EQ(registry->At(0)->status.daliDrivers, 3);
+    const auto after = registry->ReadStatus(0, lnk::kSilent);
+    ASSERT_TRUE(after.Answered());
+    EXPECT_EQ(after->daliDrivers, 3);
 }

@@ -123,9 +123,9 @@ TEST_F(Upgrade, NewFirmwareRunsAndIsReadBack) {
         EXPECT_EQ(bootloader->Flash(0x08000000, image.bytes.size()), image.bytes);
         ASSERT_EQ(host.stored.size(), 1u);
         EXPECT_EQ(host.stored[0], fresh);
-        FirmwareIdentity now;
-        ASSERT_TRUE(ReadIdentity(*registry, kIndex, now).Answered());
-        EXPECT_EQ(now, fresh);
+        const auto now = ReadIdentity(*registry, kIndex);
+        ASSERT_TRUE(now.Answered());
+        EXPECT_EQ(*now, fresh);
         EXPECT_EQ(bootloader->Confirmations(), 1);
 
         EXPECT_EQ(LastBox(), app::StringTable::Load(app::ids::kFirmwareUpgraded));
@@ -304,19 +304,17 @@ TEST_F(Upgrade, ShortAnswersFail) {
         std::vector<uint8_t> data;
         std::function<lnk::CommandResult(lnk::LuminaireRegistry&)> call;
     };
-    FirmwareIdentity id;
-    uint8_t byte = 0;
     CFirmwareRecord block(0x08000000);
     const std::vector<Case> cases = {
         {"v of six bytes",
          'v',
          {'Z', '4', 'E', 'V', 2, 5},
-         [&](auto& r) { return ReadIdentity(r, kIndex, id); }},
-        {"0 without data", '0', {}, [&](auto& r) { return QueryRunState(r, kIndex, byte); }},
+         [](auto& r) { return ReadIdentity(r, kIndex).result; }},
+        {"0 without data", '0', {}, [](auto& r) { return QueryRunState(r, kIndex).result; }},
         {"4 of 17 bytes for the status", '4', std::vector<uint8_t>(17, 1),
-         [&](auto& r) { return ReadBootStatus(r, kIndex, byte); }},
+         [](auto& r) { return ReadBootStatus(r, kIndex).result; }},
         {"4 of 17 bytes for the identity", '4', std::vector<uint8_t>(17, 1),
-         [&](auto& r) { return ReadBootIdentity(r, kIndex, id); }},
+         [](auto& r) { return ReadBootIdentity(r, kIndex).result; }},
         {"1 without data", '1', {}, [](auto& r) { return StartImage(r, kIndex, 100); }},
         {"2 without data", '2', {}, [&](auto& r) { return WriteBlock(r, kIndex, block); }},
         {"5 without data", '5', {}, [](auto& r) { return CheckImageCrc(r, kIndex, 1); }},

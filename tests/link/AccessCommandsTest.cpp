@@ -61,57 +61,46 @@ TEST_F(AccessCommands, EveryWrapperSendsItsRequestBytes) {
     };
     const auto when = DateTime::FromFields({2026, 3, 29, 2, 30, 15});
     const std::vector<Case> cases = {
-        {"e", [](auto& r) { return r.ReadStatus(kIndex, false, true); }, Message::Request('e')},
-        {"b", [](auto& r) { return r.ReadFactoryRecord(kIndex, true); }, Message::Request('b')},
-        {"s", [](auto& r) { return r.ReadServiceDates(kIndex, false, true); },
+        {"e", [](auto& r) { return r.ReadStatus(kIndex, lnk::kReportErrors).result; },
+         Message::Request('e')},
+        {"b", [](auto& r) { return r.ReadFactoryRecord(kIndex, lnk::kReportErrors).result; },
+         Message::Request('b')},
+        {"s", [](auto& r) { return r.ReadServiceDates(kIndex, lnk::kReportErrors).result; },
          Message::Request('s')},
-        {"r",
-         [](auto& r) {
-             DateTime t;
-             bool dst = false;
-             return r.ReadClock(kIndex, t, dst, false, true);
-         },
+        {"r", [](auto& r) { return r.ReadClock(kIndex, lnk::kReportErrors).result; },
          Message::Request('r')},
         {"R", [&](auto& r) { return r.WriteClock(kIndex, when, true); },
          Message::Request('R', {15, 30, 2, 29, 3, 26, 1})},
-        {"o",
-         [](auto& r) {
-             std::string name;
-             uint8_t attribute = 0;
-             return r.ReadName(kIndex, name, attribute, false, true);
-         },
+        {"o", [](auto& r) { return r.ReadName(kIndex, lnk::kReportErrors).result; },
          Message::Request('o')},
         {"O", [](auto& r) { return r.WriteName(kIndex, "Lamp S\u00fcd", 0x07); },
-         Message::Request('O', [] {
-             auto d = Padded({'L', 'a', 'm', 'p', ' ', 'S', 0xFC, 'd'}, 30);
-             d.push_back(0x07);
-             return d;
-         }())},
-        {"t",
-         [](auto& r) {
-             std::string text;
-             return r.ReadDescription(kIndex, text, false, true);
-         },
+         Message::Request('O',
+                          [] {
+                              auto d = Padded({'L', 'a', 'm', 'p', ' ', 'S', 0xFC, 'd'}, 30);
+                              d.push_back(0x07);
+                              return d;
+                          }())},
+        {"t", [](auto& r) { return r.ReadDescription(kIndex, lnk::kReportErrors).result; },
          Message::Request('t')},
         {"T", [](auto& r) { return r.WriteDescription(kIndex, "Mast 4"); },
          Message::Request('T', Padded(Bytes("Mast 4"), 240))},
-        {"z",
-         [](auto& r) {
-             std::string serial;
-             return r.ReadSensorSerial(kIndex, serial);
-         },
-         Message::Request('z')},
+        {"z", [](auto& r) { return r.ReadSensorSerial(kIndex).result; }, Message::Request('z')},
         {"L", [](auto& r) { return r.Login(kIndex, "1234"); },
          Message::Request('L', {'1', '2', '3', '4'})},
         {"W", [](auto& r) { return r.ChangePassword(kIndex, "1234", "5678"); },
-         Message::Request('W', {0x01, '1', '2', '3', '4', 0, 0, 0, 0, '5', '6', '7', '8', 0, 0,
-                                0, 0})},
+         Message::Request('W',
+                          {0x01, '1', '2', '3', '4', 0, 0, 0, 0, '5', '6', '7', '8', 0, 0, 0, 0})},
         {"N with the blink settings", [](auto& r) { return r.Blink(kIndex); },
          Message::Request('N', {5, 3, 3})},
         {"U start with the selection settings",
-         [](auto& r) { return r.SelectionSignal(kIndex, true, false); },
+         [](auto& r) {
+             return r.SelectionSignal(kIndex, LuminaireRegistry::Signal::Start, lnk::kSilent);
+         },
          Message::Request('U', {1, 5, 3, 3, 30, 0, 0xE8, 0x03, 0xF4, 0x01})},
-        {"U stop", [](auto& r) { return r.SelectionSignal(kIndex, false, false); },
+        {"U stop",
+         [](auto& r) {
+             return r.SelectionSignal(kIndex, LuminaireRegistry::Signal::Stop, lnk::kSilent);
+         },
          Message::Request('U', {0, 5, 3, 3, 30, 0, 0xE8, 0x03, 0xF4, 0x01})},
         {"U level form", [](auto& r) { return r.SelectionLevel(kIndex, 0x0123); },
          Message::Request('U', {1, 0, 0, 0, 10, 0, 0x23, 0x01, 0x23, 0x01})},
@@ -119,7 +108,8 @@ TEST_F(AccessCommands, EveryWrapperSendsItsRequestBytes) {
          Message::Request('Y', {0})},
         {"Y off", [](auto& r) { return r.Force100(kIndex, LuminaireRegistry::kForceOff); },
          Message::Request('Y', {2})},
-        {"H", [](auto& r) { return r.PirPreview(kIndex, LightProfile::Pir(20, 800, 30, 200, true)); },
+        {"H",
+         [](auto& r) { return r.PirPreview(kIndex, LightProfile::Pir(20, 800, 30, 200, true)); },
          Message::Request('H', {50, 0, 20, 0, 0x20, 0x03, 100, 0, 30, 0, 200, 0, 1, 50, 0})},
         {"P has equal levels and no fades",
          [](auto& r) { return r.FixPreview(kIndex, LightProfile::Fix(600)); },
@@ -128,13 +118,7 @@ TEST_F(AccessCommands, EveryWrapperSendsItsRequestBytes) {
          Message::Request('H', std::vector<uint8_t>(15, 0))},
         {"P stop", [](auto& r) { return r.StopFixPreview(kIndex); },
          Message::Request('P', std::vector<uint8_t>(15, 0))},
-        {"p",
-         [](auto& r) {
-             uint16_t progress = 0;
-             uint8_t procedure = 0;
-             return r.ReadProgress(kIndex, progress, procedure);
-         },
-         Message::Request('p')},
+        {"p", [](auto& r) { return r.ReadProgress(kIndex).result; }, Message::Request('p')},
         {"*", [](auto& r) { return r.ResetPirMaximum(kIndex); }, Message::Request('*')},
     };
     for (const auto& c : cases) {
@@ -149,19 +133,21 @@ TEST_F(AccessCommands, EveryWrapperSendsItsRequestBytes) {
 }
 
 TEST_F(AccessCommands, KeepAliveCarriesThePassCounterAndAnswersAsynchronously) {
-    ASSERT_TRUE(registry->KeepAlive(kIndex, 0xFE, true));
+    ASSERT_TRUE(registry->KeepAlive(kIndex, 0xFE, {.markError = true}));
     const auto note = sink.Take(5000);
     ASSERT_TRUE(note.has_value());
     EXPECT_EQ(note->listIndex, kIndex);
-    EXPECT_EQ(note->lParam, lnk::AnswerParam(true, 'K', 0));
+    EXPECT_EQ(*note, (lnk::AnswerNotice{kIndex, 'K', 0, true}));
     EXPECT_EQ(LastRequest('K'), Message::Request('K', {0xFE}));
     EXPECT_EQ(firmware->LastPassCounter(), 0xFE);
 }
 
 TEST_F(AccessCommands, StatusRecordDecodesEveryField) {
     Answer('e', 0, DistinctStatus());
-    ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Succeeded());
-    const lnk::StatusRecord& s = lum->status;
+    const auto read = registry->ReadStatus(kIndex, lnk::kSilent);
+    ASSERT_TRUE(read.Succeeded());
+    const lnk::StatusRecord& s = *read;
+    EXPECT_EQ(lum->Status(), s);  // kept for the list
     EXPECT_EQ(s.head0, 0x0102);
     EXPECT_EQ(s.head1, 0x0304);
     EXPECT_EQ(s.errorsCurrent, 0x11121314u);
@@ -215,31 +201,33 @@ TEST_F(AccessCommands, LoginLevelAndOutputStateGiveTheAccessState) {
     };
     for (const auto& c : cases) {
         Answer('e', 0, DistinctStatus(c.loginLevel, c.outputState));
-        ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Succeeded()) << c.name;
-        EXPECT_EQ(lum->status.loginLevel, c.storedLevel) << c.name;
+        const auto read = registry->ReadStatus(kIndex, lnk::kSilent);
+        ASSERT_TRUE(read.Succeeded()) << c.name;
+        EXPECT_EQ(read->loginLevel, c.storedLevel) << c.name;
         EXPECT_EQ(lum->loginLevel, c.storedLevel) << c.name;
         EXPECT_EQ(lum->CommunicationText(), c.shown) << c.name;
     }
 }
 
 TEST_F(AccessCommands, StatusFromTheFirmwareFollowsLoginAndForcing) {
-    ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Succeeded());
+    ASSERT_TRUE(registry->ReadStatus(kIndex, lnk::kSilent).Succeeded());
     EXPECT_EQ(lum->CommunicationText(), "PASSWORD");
     EXPECT_EQ(registry->Force100(kIndex, LuminaireRegistry::kForceOn).code, 0);
-    ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Succeeded());
-    EXPECT_EQ(lum->status.outputState, lnk::StatusRecord::kOutputForced100);
+    const auto forced = registry->ReadStatus(kIndex, lnk::kSilent);
+    ASSERT_TRUE(forced.Succeeded());
+    EXPECT_EQ(forced->outputState, lnk::StatusRecord::kOutputForced100);
     EXPECT_EQ(lum->accessState, AccessState::Forced100);
 }
 
 TEST_F(AccessCommands, LoginAndPasswordChange) {
     firmware->SetPassword("4711");
     EXPECT_EQ(registry->Login(kIndex, "1234").code, sim::LuminaireFirmware::kCodeWrongPassword);
-    ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Succeeded());
+    ASSERT_TRUE(registry->ReadStatus(kIndex, lnk::kSilent).Succeeded());
     EXPECT_EQ(lum->CommunicationText(), "PASSWORD");
 
     firmware->SetGrantedLevel(2);
     EXPECT_TRUE(registry->Login(kIndex, "4711").Succeeded());
-    ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Succeeded());
+    ASSERT_TRUE(registry->ReadStatus(kIndex, lnk::kSilent).Succeeded());
     EXPECT_EQ(lum->CommunicationText(), "LOGGED");
     EXPECT_EQ(lum->loginLevel, 2);
 
@@ -262,8 +250,9 @@ TEST_F(AccessCommands, FactoryRecordAndServiceDates) {
         firmware->SetEnergyAtInstallation(i, static_cast<uint32_t>(100 * (i + 1)));
         firmware->SetEnergyCounter(i, static_cast<uint32_t>(1000 * (i + 1)));
     }
-    ASSERT_TRUE(registry->ReadFactoryRecord(kIndex, true).Succeeded());
-    const lnk::FactoryRecord& f = lum->factory;
+    const auto factory = registry->ReadFactoryRecord(kIndex, lnk::kReportErrors);
+    ASSERT_TRUE(factory.Succeeded());
+    const lnk::FactoryRecord& f = *factory;
     EXPECT_EQ(f.textA, "LUM-Z4-60W");
     EXPECT_EQ(f.textB, "SN\u00c50042");
     EXPECT_EQ(f.Text(), "LUM-Z4-60W SN\u00c50042");
@@ -276,23 +265,26 @@ TEST_F(AccessCommands, FactoryRecordAndServiceDates) {
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(f.energyAtInstallation[i], 100 * (i + 1)) << i;
     }
-    ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Succeeded());
+    const auto status = registry->ReadStatus(kIndex, lnk::kSilent);
+    ASSERT_TRUE(status.Succeeded());
     // (36000 - 3600) Wh
-    EXPECT_EQ(lnk::EnergySinceInstallationKwh(lum->status, f), 32u);
+    EXPECT_EQ(lnk::EnergySinceInstallationKwh(*status, f), 32u);
     lnk::FactoryRecord larger = f;
     larger.energyAtInstallation[0] = 100000;
-    EXPECT_EQ(lnk::EnergySinceInstallationKwh(lum->status, larger), 0u);
+    EXPECT_EQ(lnk::EnergySinceInstallationKwh(*status, larger), 0u);
 
     firmware->SetInstallationDate(DateTime::FromFields({2024, 2, 29, 23, 59, 58}));
-    ASSERT_TRUE(registry->ReadServiceDates(kIndex, false, true).Succeeded());
-    EXPECT_EQ(lum->serviceDates.installation, DateTime::FromFields({2024, 2, 29, 23, 59, 58}));
-    EXPECT_EQ(lum->serviceDates.lastChange, firmware->LastChange());
+    auto dates = registry->ReadServiceDates(kIndex, lnk::kReportErrors);
+    ASSERT_TRUE(dates.Succeeded());
+    EXPECT_EQ(dates->installation, DateTime::FromFields({2024, 2, 29, 23, 59, 58}));
+    EXPECT_EQ(dates->lastChange, firmware->LastChange());
 
     // Each date keeps its own validity.
     Answer('s', 0, {9, 9, 9, 9, 9, 9, 0, 0, 12, 31, 4, 26, 1, 2, 3, 4, 5, 26});
-    ASSERT_TRUE(registry->ReadServiceDates(kIndex, false, true).Succeeded());
-    EXPECT_EQ(lum->serviceDates.installation.GetStatus(), DateTime::Invalid);  // 31 April
-    EXPECT_EQ(lum->serviceDates.lastChange, DateTime::FromFields({2026, 5, 4, 3, 2, 1}));
+    dates = registry->ReadServiceDates(kIndex, lnk::kReportErrors);
+    ASSERT_TRUE(dates.Succeeded());
+    EXPECT_EQ(dates->installation.GetStatus(), DateTime::Invalid);  // 31 April
+    EXPECT_EQ(dates->lastChange, DateTime::FromFields({2026, 5, 4, 3, 2, 1}));
 }
 
 TEST_F(AccessCommands, ClockRunsFromTheValueSetAndKeepsDaylightSaving) {
@@ -300,11 +292,10 @@ TEST_F(AccessCommands, ClockRunsFromTheValueSetAndKeepsDaylightSaving) {
     const auto set = DateTime::FromFields({2026, 10, 25, 2, 59, 30});
     ASSERT_TRUE(registry->WriteClock(kIndex, set, true).Answered());
     clock.Advance(90'000);
-    DateTime read;
-    bool dst = false;
-    ASSERT_TRUE(registry->ReadClock(kIndex, read, dst, false, true).Succeeded());
-    EXPECT_EQ(read, DateTime::FromFields({2026, 10, 25, 3, 1, 0}));
-    EXPECT_TRUE(dst);
+    const auto read = registry->ReadClock(kIndex, lnk::kReportErrors);
+    ASSERT_TRUE(read.Succeeded());
+    EXPECT_EQ(read->time, DateTime::FromFields({2026, 10, 25, 3, 1, 0}));
+    EXPECT_TRUE(read->daylightSaving);
 }
 
 TEST_F(AccessCommands, ClockDateTimesThatAreNotRealAreInvalid) {
@@ -329,11 +320,10 @@ TEST_F(AccessCommands, ClockDateTimesThatAreNotRealAreInvalid) {
     };
     for (const auto& c : cases) {
         Answer('r', 0, c.answer);
-        DateTime read = DateTime::MakeNull();
-        bool dst = !c.dst;
-        ASSERT_TRUE(registry->ReadClock(kIndex, read, dst, false, true).Succeeded()) << c.name;
-        EXPECT_EQ(read, c.expected) << c.name;
-        EXPECT_EQ(dst, c.dst) << c.name;
+        const auto read = registry->ReadClock(kIndex, lnk::kReportErrors);
+        ASSERT_TRUE(read.Succeeded()) << c.name;
+        EXPECT_EQ(read->time, c.expected) << c.name;
+        EXPECT_EQ(read->daylightSaving, c.dst) << c.name;
     }
 }
 
@@ -388,26 +378,25 @@ TEST_F(AccessCommands, TextsTravelInTheCodePage) {
                 << c.name;
             continue;
         }
-        std::string name;
-        uint8_t attribute = 0;
-        ASSERT_TRUE(registry->ReadName(kIndex, name, attribute, false, true).Succeeded());
+        const auto read = registry->ReadName(kIndex, lnk::kReportErrors);
+        ASSERT_TRUE(read.Succeeded());
         const std::string expected = c.stored.empty() ? c.sent : c.stored;
-        EXPECT_EQ(name, expected) << c.name;
-        EXPECT_EQ(attribute, 0x42) << c.name;
+        EXPECT_EQ(read->name, expected) << c.name;
+        EXPECT_EQ(read->attribute, 0x42) << c.name;
     }
 
     ASSERT_EQ(registry->WriteDescription(kIndex, "").code, sim::LuminaireFirmware::kCodeEmptyText);
     ASSERT_TRUE(registry->WriteDescription(kIndex, "Mast 4, \u00e0 c\u00f4t\u00e9").Succeeded());
-    std::string text;
-    ASSERT_TRUE(registry->ReadDescription(kIndex, text, false, true).Succeeded());
-    EXPECT_EQ(text, "Mast 4, \u00e0 c\u00f4t\u00e9");
+    const auto text = registry->ReadDescription(kIndex, lnk::kReportErrors);
+    ASSERT_TRUE(text.Succeeded());
+    EXPECT_EQ(*text, "Mast 4, \u00e0 c\u00f4t\u00e9");
     EXPECT_EQ(registry->WriteDescription(kIndex, std::string(241, 'd')).code,
               sim::LuminaireFirmware::kCodeEmptyText);
 
     firmware->SetSensorSerial("PIR-4711");
-    std::string serial;
-    ASSERT_TRUE(registry->ReadSensorSerial(kIndex, serial).Succeeded());
-    EXPECT_EQ(serial, "PIR-4711");
+    const auto serial = registry->ReadSensorSerial(kIndex);
+    ASSERT_TRUE(serial.Succeeded());
+    EXPECT_EQ(*serial, "PIR-4711");
 }
 
 TEST_F(AccessCommands, ReceivedTextFieldsStopAtZeroOrGiveEmpty) {
@@ -426,10 +415,9 @@ TEST_F(AccessCommands, ReceivedTextFieldsStopAtZeroOrGiveEmpty) {
         auto data = c.field;
         data.push_back(0x09);
         Answer('o', 0, data);
-        std::string name = "unchanged";
-        uint8_t attribute = 0;
-        ASSERT_TRUE(registry->ReadName(kIndex, name, attribute, false, true).Succeeded()) << c.name;
-        EXPECT_EQ(name, c.text) << c.name;
-        EXPECT_EQ(attribute, 0x09) << c.name;
+        const auto read = registry->ReadName(kIndex, lnk::kReportErrors);
+        ASSERT_TRUE(read.Succeeded()) << c.name;
+        EXPECT_EQ(read->name, c.text) << c.name;
+        EXPECT_EQ(read->attribute, 0x09) << c.name;
     }
 }

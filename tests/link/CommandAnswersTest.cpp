@@ -20,16 +20,16 @@ namespace {
 
 class CommandAnswers : public testing_link::CommandTest {
 protected:
-    // Out values a wrapper must leave alone unless it is Done.
+    // Whether a wrapper gave a value: never unless it is Done.
     struct Outs {
-        DateTime clock{12345.25, DateTime::Valid};
-        bool dst = true;
-        std::string text = "caller's";
-        uint8_t attribute = 0x33;
-        uint16_t progress = 77;
-        uint8_t procedure = 9;
+        bool valueGiven = false;
         bool operator==(const Outs&) const = default;
     };
+    template <typename T>
+    static CommandResult Keep(const lnk::Read<T>& read, Outs& outs) {
+        outs.valueGiven = read.value.has_value();
+        return read.result;
+    }
     struct Call {
         const char* name;
         uint8_t command;
@@ -37,28 +37,30 @@ protected:
     };
     static std::vector<Call> Calls() {
         return {
-            {"e", 'e', [](auto& r, auto&) { return r.ReadStatus(kIndex, false, false); }},
-            {"b", 'b', [](auto& r, auto&) { return r.ReadFactoryRecord(kIndex, false); }},
-            {"s", 's', [](auto& r, auto&) { return r.ReadServiceDates(kIndex, false, false); }},
-            {"r", 'r',
-             [](auto& r, Outs& o) { return r.ReadClock(kIndex, o.clock, o.dst, false, false); }},
+            {"e", 'e',
+             [](auto& r, Outs& o) { return Keep(r.ReadStatus(kIndex, lnk::kSilent), o); }},
+            {"b", 'b',
+             [](auto& r, Outs& o) { return Keep(r.ReadFactoryRecord(kIndex, lnk::kSilent), o); }},
+            {"s", 's',
+             [](auto& r, Outs& o) { return Keep(r.ReadServiceDates(kIndex, lnk::kSilent), o); }},
+            {"r", 'r', [](auto& r, Outs& o) { return Keep(r.ReadClock(kIndex, lnk::kSilent), o); }},
             {"R", 'R',
              [](auto& r, auto&) {
                  return r.WriteClock(kIndex, DateTime::FromFields({2026, 1, 1, 0, 0, 0}), false);
              }},
-            {"o", 'o',
-             [](auto& r, Outs& o) {
-                 return r.ReadName(kIndex, o.text, o.attribute, false, false);
-             }},
+            {"o", 'o', [](auto& r, Outs& o) { return Keep(r.ReadName(kIndex, lnk::kSilent), o); }},
             {"O", 'O', [](auto& r, auto&) { return r.WriteName(kIndex, "New", 0); }},
             {"t", 't',
-             [](auto& r, Outs& o) { return r.ReadDescription(kIndex, o.text, false, false); }},
+             [](auto& r, Outs& o) { return Keep(r.ReadDescription(kIndex, lnk::kSilent), o); }},
             {"T", 'T', [](auto& r, auto&) { return r.WriteDescription(kIndex, "New"); }},
-            {"z", 'z', [](auto& r, Outs& o) { return r.ReadSensorSerial(kIndex, o.text); }},
+            {"z", 'z', [](auto& r, Outs& o) { return Keep(r.ReadSensorSerial(kIndex), o); }},
             {"L", 'L', [](auto& r, auto&) { return r.Login(kIndex, "1234"); }},
             {"W", 'W', [](auto& r, auto&) { return r.ChangePassword(kIndex, "1234", "4321"); }},
             {"N", 'N', [](auto& r, auto&) { return r.Blink(kIndex); }},
-            {"U", 'U', [](auto& r, auto&) { return r.SelectionSignal(kIndex, true, false); }},
+            {"U", 'U',
+             [](auto& r, auto&) {
+                 return r.SelectionSignal(kIndex, LuminaireRegistry::Signal::Start, lnk::kSilent);
+             }},
             {"U level", 'U', [](auto& r, auto&) { return r.SelectionLevel(kIndex, 0); }},
             {"Y", 'Y', [](auto& r, auto&) { return r.Force100(kIndex, 0); }},
             {"H", 'H',
@@ -66,16 +68,17 @@ protected:
             {"P", 'P', [](auto& r, auto&) { return r.FixPreview(kIndex, LightProfile::Fix(5)); }},
             {"H stop", 'H', [](auto& r, auto&) { return r.StopPirPreview(kIndex); }},
             {"P stop", 'P', [](auto& r, auto&) { return r.StopFixPreview(kIndex); }},
-            {"p", 'p',
-             [](auto& r, Outs& o) { return r.ReadProgress(kIndex, o.progress, o.procedure); }},
+            {"p", 'p', [](auto& r, Outs& o) { return Keep(r.ReadProgress(kIndex), o); }},
             {"*", '*', [](auto& r, auto&) { return r.ResetPirMaximum(kIndex); }},
         };
     }
-    // Stored records, to see that nothing was decoded.
-    void ExpectRecordsUntouched(const char* name) {
-        EXPECT_EQ(lum->status, lnk::StatusRecord{}) << name;
-        EXPECT_EQ(lum->factory, lnk::FactoryRecord{}) << name;
-        EXPECT_EQ(lum->serviceDates, lnk::ServiceDates{}) << name;
+    void ResetStoredStatus() {
+        lum->StoreStatus({});
+        lum->ClearStatus();
+    }
+    // The stored status, to see that nothing was decoded into it.
+    void ExpectStatusUntouched(const char* name) {
+        EXPECT_EQ(lum->Status(), lnk::StatusRecord{}) << name;
         EXPECT_FALSE(lum->statusValid) << name;
     }
 };
@@ -87,8 +90,7 @@ TEST_F(CommandAnswers, TestedCommandsRefusedWithoutLoginDecodeNothing) {
     const std::set<std::string> untested = {"e", "o", "L", "Y"};
     for (const auto& call : Calls()) {
         Answer(call.command, lnk::kFlagNotLoggedIn, std::vector<uint8_t>(250, 0));
-        lum->status = {};
-        lum->statusValid = false;
+        ResetStoredStatus();
         Outs outs;
         const CommandResult result = call.run(*registry, outs);
         if (untested.count(call.name) != 0) {
@@ -97,7 +99,7 @@ TEST_F(CommandAnswers, TestedCommandsRefusedWithoutLoginDecodeNothing) {
         }
         EXPECT_TRUE(result.NotLoggedIn()) << call.name;
         EXPECT_EQ(outs, Outs{}) << call.name;
-        ExpectRecordsUntouched(call.name);
+        ExpectStatusUntouched(call.name);
     }
 }
 
@@ -131,15 +133,12 @@ TEST_F(CommandAnswers, ShortAnswersFailAndDecodeNothing) {
         Outs full;
         EXPECT_TRUE(call.run(*registry, full).Answered()) << call.name;
 
-        lum->status = {};
-        lum->factory = {};
-        lum->serviceDates = {};
-        lum->statusValid = false;
+        ResetStoredStatus();
         Answer(call.command, 0, std::vector<uint8_t>(it->second - 1, 1));
         Outs outs;
         EXPECT_TRUE(call.run(*registry, outs).Failed()) << call.name;
         EXPECT_EQ(outs, Outs{}) << call.name;
-        ExpectRecordsUntouched(call.name);
+        ExpectStatusUntouched(call.name);
     }
     EXPECT_TRUE(boxes.Shown().empty());
 }
@@ -152,12 +151,11 @@ TEST_F(CommandAnswers, ResultCodeWithCleanFlagsIsDoneWithThatCode) {
     EXPECT_EQ(result.code, 602);
 
     Answer('p', 0, {0xE8, 0x03, 0x2C, 0x01, 4});
-    uint16_t progress = 0;
-    uint8_t procedure = 0;
-    const CommandResult p = registry->ReadProgress(kIndex, progress, procedure);
-    EXPECT_EQ(p.code, 300);
-    EXPECT_EQ(progress, 1000);
-    EXPECT_EQ(procedure, 4);
+    const auto p = registry->ReadProgress(kIndex);
+    EXPECT_EQ(p.Code(), 300);
+    ASSERT_TRUE(p.value.has_value());
+    EXPECT_EQ(p->progress, 1000);
+    EXPECT_EQ(p->procedure, 4);
 }
 
 TEST_F(CommandAnswers, FailedRequestReportsOnlyWhereAsked) {
@@ -167,19 +165,18 @@ TEST_F(CommandAnswers, FailedRequestReportsOnlyWhereAsked) {
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "Error during communication with luminaire.\nLuminaire: Lamp 1");
     boxes.Clear();
-    std::string name = "kept";
-    uint8_t attribute = 5;
-    EXPECT_TRUE(registry->ReadName(kIndex, name, attribute, false, false).Failed());
+    const auto name = registry->ReadName(kIndex, lnk::kSilent);
+    EXPECT_TRUE(name.Failed());
+    EXPECT_FALSE(name.Reported());
+    EXPECT_FALSE(name.value.has_value());
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(name, "kept");
-    EXPECT_EQ(attribute, 5);
     EXPECT_TRUE(lum->communicationError);
 }
 
 TEST_F(CommandAnswers, BadIndexIsCriticalErrorAndSendsNothing) {
     EXPECT_TRUE(registry->Login(3, "1234").Failed());
-    EXPECT_FALSE(registry->KeepAlive(-1, 0, true));
-    EXPECT_TRUE(registry->StoreAsyncStatus(7, lnk::AnswerParam(true, 'e', 0)).Failed());
+    EXPECT_FALSE(registry->KeepAlive(-1, 0, {.markError = true}));
+    EXPECT_TRUE(registry->StoreAsyncStatus({7, 'e', 0, true}).Failed());
     EXPECT_EQ(boxes.Texts(), (std::vector<std::string>(2,
                                                        "Critical error, please restart "
                                                        "application.")));
@@ -188,22 +185,22 @@ TEST_F(CommandAnswers, BadIndexIsCriticalErrorAndSendsNothing) {
 
 TEST_F(CommandAnswers, AsynchronousStatusIsStoredOnItsNotification) {
     LogIn();
-    ASSERT_TRUE(registry->ReadStatusAsync(kIndex, true));
+    ASSERT_TRUE(registry->ReadStatusAsync(kIndex, {.markError = true}));
     auto note = sink.Take(5000);
     ASSERT_TRUE(note.has_value());
-    EXPECT_EQ(note->lParam, lnk::AnswerParam(true, 'e', 0));
-    ASSERT_TRUE(registry->StoreAsyncStatus(note->listIndex, note->lParam).Succeeded());
+    EXPECT_EQ(*note, (lnk::AnswerNotice{kIndex, 'e', 0, true}));
+    ASSERT_TRUE(registry->StoreAsyncStatus(*note).Succeeded());
     EXPECT_TRUE(lum->statusValid);
     EXPECT_EQ(lum->accessState, AccessState::LoggedIn);
     EXPECT_EQ(lum->loginLevel, 1);
-    EXPECT_EQ(lum->status.daliDrivers, 2);
+    EXPECT_EQ(lum->Status().daliDrivers, 2);
 
     // Refused: the status is dropped and the luminaire asks for a password.
     Answer('e', lnk::kFlagNotLoggedIn, {});
-    ASSERT_TRUE(registry->ReadStatusAsync(kIndex, true));
+    ASSERT_TRUE(registry->ReadStatusAsync(kIndex, {.markError = true}));
     note = sink.Take(5000);
     ASSERT_TRUE(note.has_value());
-    EXPECT_TRUE(registry->StoreAsyncStatus(note->listIndex, note->lParam).NotLoggedIn());
+    EXPECT_TRUE(registry->StoreAsyncStatus(*note).NotLoggedIn());
     EXPECT_FALSE(lum->statusValid);
     EXPECT_EQ(lum->accessState, AccessState::PasswordNeeded);
     EXPECT_EQ(lum->loginLevel, 0);
@@ -222,23 +219,23 @@ TEST_F(CommandAnswers, FailedOrShortAsynchronousStatusClearsStatusValid) {
     for (const auto& c : cases) {
         firmware = sim::LuminaireFirmware::Install(*emu);
         emu->SetSilent('e', false);
-        ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Succeeded()) << c.name;
-        const lnk::StatusRecord before = lum->status;
+        ASSERT_TRUE(registry->ReadStatus(kIndex, lnk::kSilent).Succeeded()) << c.name;
+        const lnk::StatusRecord before = lum->Status();
         c.arrange();
-        ASSERT_TRUE(registry->ReadStatusAsync(kIndex, true)) << c.name;
+        ASSERT_TRUE(registry->ReadStatusAsync(kIndex, {.markError = true})) << c.name;
         const auto note = sink.Take(5000);
         ASSERT_TRUE(note.has_value()) << c.name;
-        EXPECT_TRUE(registry->StoreAsyncStatus(note->listIndex, note->lParam).Failed()) << c.name;
+        EXPECT_TRUE(registry->StoreAsyncStatus(*note).Failed()) << c.name;
         EXPECT_FALSE(lum->statusValid) << c.name;
-        EXPECT_EQ(lum->status, before) << c.name;
+        EXPECT_EQ(lum->Status(), before) << c.name;
     }
 }
 
 TEST_F(CommandAnswers, NotificationOfAnotherCommandIsNotAStatus) {
-    ASSERT_TRUE(registry->KeepAlive(kIndex, 1, true));
+    ASSERT_TRUE(registry->KeepAlive(kIndex, 1, {.markError = true}));
     const auto note = sink.Take(5000);
     ASSERT_TRUE(note.has_value());
-    EXPECT_TRUE(registry->StoreAsyncStatus(note->listIndex, note->lParam).Failed());
+    EXPECT_TRUE(registry->StoreAsyncStatus(*note).Failed());
     EXPECT_FALSE(lum->statusValid);
     EXPECT_TRUE(boxes.Shown().empty());
 }
@@ -252,53 +249,41 @@ TEST_F(CommandAnswers, WrappersShowWaitCursorAndReportErrorsAsTheirCommandsDo) {
         int waitCursor, reportErrors;
         std::function<CommandResult(LuminaireRegistry&, bool)> run;
     };
+    const auto choose = [](bool c) {
+        return lnk::RequestOptions{.waitCursor = c, .reportErrors = c};
+    };
     const std::vector<Row> rows = {
-        {"e", 'e', kCaller, kCaller, [](auto& r, bool c) { return r.ReadStatus(kIndex, c, c); }},
-        {"b", 'b', 0, kCaller, [](auto& r, bool c) { return r.ReadFactoryRecord(kIndex, c); }},
+        {"e", 'e', kCaller, kCaller,
+         [&](auto& r, bool c) { return r.ReadStatus(kIndex, choose(c)).result; }},
+        {"b", 'b', 0, kCaller,
+         [&](auto& r, bool c) { return r.ReadFactoryRecord(kIndex, choose(c)).result; }},
         {"s", 's', kCaller, kCaller,
-         [](auto& r, bool c) { return r.ReadServiceDates(kIndex, c, c); }},
+         [&](auto& r, bool c) { return r.ReadServiceDates(kIndex, choose(c)).result; }},
         {"r", 'r', kCaller, kCaller,
-         [](auto& r, bool c) {
-             DateTime t;
-             bool dst = false;
-             return r.ReadClock(kIndex, t, dst, c, c);
-         }},
+         [&](auto& r, bool c) { return r.ReadClock(kIndex, choose(c)).result; }},
         {"R", 'R', 0, 1,
          [](auto& r, bool) {
              return r.WriteClock(kIndex, DateTime::FromFields({2026, 1, 1, 0, 0, 0}), false);
          }},
         {"o", 'o', kCaller, kCaller,
-         [](auto& r, bool c) {
-             std::string n;
-             uint8_t a = 0;
-             return r.ReadName(kIndex, n, a, c, c);
-         }},
+         [&](auto& r, bool c) { return r.ReadName(kIndex, choose(c)).result; }},
         {"O", 'O', 0, 1, [](auto& r, bool) { return r.WriteName(kIndex, "n", 0); }},
         {"t", 't', kCaller, kCaller,
-         [](auto& r, bool c) {
-             std::string t;
-             return r.ReadDescription(kIndex, t, c, c);
-         }},
+         [&](auto& r, bool c) { return r.ReadDescription(kIndex, choose(c)).result; }},
         {"T", 'T', 0, 1, [](auto& r, bool) { return r.WriteDescription(kIndex, "d"); }},
-        {"z", 'z', 1, 1,
-         [](auto& r, bool) {
-             std::string s;
-             return r.ReadSensorSerial(kIndex, s);
-         }},
+        {"z", 'z', 1, 1, [](auto& r, bool) { return r.ReadSensorSerial(kIndex).result; }},
         {"L", 'L', 0, 0, [](auto& r, bool) { return r.Login(kIndex, "1234"); }},
         {"W", 'W', 0, 1, [](auto& r, bool) { return r.ChangePassword(kIndex, "1", "2"); }},
         {"N", 'N', 0, 0, [](auto& r, bool) { return r.Blink(kIndex); }},
-        {"U", 'U', 1, kCaller, [](auto& r, bool c) { return r.SelectionSignal(kIndex, true, c); }},
+        {"U", 'U', 1, kCaller,
+         [&](auto& r, bool c) {
+             return r.SelectionSignal(kIndex, LuminaireRegistry::Signal::Start, choose(c));
+         }},
         {"U level", 'U', 1, 1, [](auto& r, bool) { return r.SelectionLevel(kIndex, 0); }},
         {"Y", 'Y', 0, 0, [](auto& r, bool) { return r.Force100(kIndex, 0); }},
         {"H", 'H', 0, 1, [](auto& r, bool) { return r.StopPirPreview(kIndex); }},
         {"P", 'P', 0, 1, [](auto& r, bool) { return r.StopFixPreview(kIndex); }},
-        {"p", 'p', 0, 1,
-         [](auto& r, bool) {
-             uint16_t p = 0;
-             uint8_t b = 0;
-             return r.ReadProgress(kIndex, p, b);
-         }},
+        {"p", 'p', 0, 1, [](auto& r, bool) { return r.ReadProgress(kIndex).result; }},
         {"*", '*', 1, 1, [](auto& r, bool) { return r.ResetPirMaximum(kIndex); }},
     };
     int cursors = 0;
@@ -308,9 +293,11 @@ TEST_F(CommandAnswers, WrappersShowWaitCursorAndReportErrorsAsTheirCommandsDo) {
         for (const bool choice : {false, true}) {
             cursors = 0;
             boxes.Clear();
-            EXPECT_TRUE(row.run(*registry, choice).Failed()) << row.name;
+            const CommandResult result = row.run(*registry, choice);
+            EXPECT_TRUE(result.Failed()) << row.name;
             const bool cursor = row.waitCursor == kCaller ? choice : row.waitCursor == 1;
             const bool report = row.reportErrors == kCaller ? choice : row.reportErrors == 1;
+            EXPECT_EQ(result.reported, report) << row.name << " choice " << choice;
             EXPECT_EQ(cursors, cursor ? 1 : 0) << row.name << " choice " << choice;
             EXPECT_EQ(boxes.Shown().size(), report ? 1u : 0u) << row.name << " choice " << choice;
         }

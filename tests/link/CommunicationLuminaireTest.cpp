@@ -5,7 +5,7 @@
 #include "app/StringTable.h"
 #include "platform/Clock.h"
 
-using lnk::AnswerParam;
+using lnk::AnswerNotice;
 using lnk::CCommunicationLuminaire;
 using lnk::Message;
 using sim::EmulatedLuminaire;
@@ -63,7 +63,7 @@ TEST_F(CommunicationLuminaire, ConnectIdentifiesAndRequestRoundTrips) {
     EXPECT_FALSE(lum->communicationError);
 
     Message answer;
-    ASSERT_TRUE(lum->Request(Message::Request('e'), answer, false, true));
+    ASSERT_TRUE(lum->Request(Message::Request('e'), answer, lnk::kReportErrors));
     EXPECT_EQ(answer, Message::Answer('e', 0, {1, 2, 3}));
     EXPECT_EQ(emu.Requests().back(), Message::Request('e'));
     EXPECT_TRUE(boxes.Shown().empty());
@@ -127,9 +127,9 @@ TEST_F(CommunicationLuminaire, RequestWithoutThreadFailsSilently) {
     CCommunicationLuminaire lum(wcl::CwclBluetoothRadio(0, 0), "00:00:00:00:00:05", &sink, &boxes);
     lum.communicationError = false;
     Message answer;
-    EXPECT_FALSE(lum.Request(Message::Request('e'), answer, true, true));
+    EXPECT_FALSE(lum.Request(Message::Request('e'), answer, lnk::kWaitCursorAndReport));
     EXPECT_TRUE(lum.communicationError);
-    EXPECT_FALSE(lum.RequestAsync(Message::Request('e'), true));
+    EXPECT_FALSE(lum.RequestAsync(Message::Request('e'), {.markError = true}));
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -137,11 +137,11 @@ TEST_F(CommunicationLuminaire, FailedRequestReportsOnlyWhenAsked) {
     AddOpenLuminaire("00:00:00:00:00:06").SetSilent('e', true);
     auto lum = Connected("00:00:00:00:00:06");
     Message answer;
-    EXPECT_FALSE(lum->Request(Message::Request('e'), answer, false, false));
+    EXPECT_FALSE(lum->Request(Message::Request('e'), answer, lnk::kSilent));
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(lum->communicationError);
 
-    EXPECT_FALSE(lum->Request(Message::Request('e'), answer, false, true));
+    EXPECT_FALSE(lum->Request(Message::Request('e'), answer, lnk::kReportErrors));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text,
               "Error during communication with luminaire.\nLuminaire: Lamp 06");
@@ -160,7 +160,7 @@ TEST_F(CommunicationLuminaire, DisconnectShowsErrorUntilNextSuccess) {
     EXPECT_EQ(lum->accessState, lnk::AccessState::PasswordNeeded);
     EXPECT_EQ(air->OpenConnections(), 0);
     Message answer;
-    EXPECT_FALSE(lum->Request(Message::Request('v'), answer, false, false));  // not connected
+    EXPECT_FALSE(lum->Request(Message::Request('v'), answer, lnk::kSilent));  // not connected
     ASSERT_TRUE(lum->ConnectLuminaire(nullptr));
     EXPECT_EQ(lum->CommunicationText(), "PASSWORD");
 }
@@ -170,32 +170,31 @@ TEST_F(CommunicationLuminaire, AsyncAnswerIsPostedWithIndexAndFlags) {
     emu.SetHandler('K', [](const Message&) { return EmulatedLuminaire::Reply{0x20, {}}; });
     auto lum = Connected("00:00:00:00:00:08");
     lum->listIndex = 4;
-    ASSERT_TRUE(lum->RequestAsync(Message::Request('K', {1}), true));
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K', {1}), {.markError = true}));
     const auto posted = sink.Take(5000);
     ASSERT_TRUE(posted);
-    EXPECT_EQ(posted->listIndex, 4);
-    EXPECT_EQ(posted->lParam, 0x80002000u | 'K');
+    EXPECT_EQ(*posted, (AnswerNotice{4, 'K', 0x20, true}));
     Message answer;
     ASSERT_TRUE(lum->LastAsyncAnswer(answer));
     EXPECT_EQ(answer, Message::Answer('K', 0x20, {}));
 
     emu.SetSilent('K', true);
-    ASSERT_TRUE(lum->RequestAsync(Message::Request('K', {2}), true));
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K', {2}), {.markError = true}));
     const auto failed = sink.Take(5000);
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->lParam, AnswerParam(false, 'K', 0));
+    EXPECT_EQ(*failed, (AnswerNotice{4, 'K', 0, false}));
 }
 
 TEST_F(CommunicationLuminaire, OvertakenAsyncRequestPostsNothing) {
     auto& emu = AddOpenLuminaire("00:00:00:00:00:09");
     emu.SetSilent('K', true);
     auto lum = Connected("00:00:00:00:00:09");
-    ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), true));
-    ASSERT_TRUE(lum->RequestAsync(Message::Request('v'), true));
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), {.markError = true}));
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('v'), {.markError = true}));
     const auto posted = sink.Take(5000);
     ASSERT_TRUE(posted);
-    EXPECT_EQ(posted->lParam & 0xFF, 'v');
-    EXPECT_TRUE(posted->lParam & 0x80000000u);
+    EXPECT_EQ(posted->command, 'v');
+    EXPECT_TRUE(posted->ok);
     EXPECT_FALSE(sink.Take(300));  // nothing for the overtaken 'K'
     // The overtaken exchange gave up at once instead of trying three times.
     size_t ks = 0;
@@ -209,7 +208,7 @@ TEST_F(CommunicationLuminaire, DisconnectDuringAnswerWaitEndsTheExchange) {
     auto& emu = AddOpenLuminaire("00:00:00:00:00:10");
     emu.SetSilent('K', true);
     auto lum = Connected("00:00:00:00:00:10");
-    ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), true));
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), {.markError = true}));
     lum->DisconnectLuminaire(nullptr);
     EXPECT_EQ(air->OpenConnections(), 0);
     EXPECT_FALSE(sink.Take(300));
@@ -226,7 +225,7 @@ TEST_F(CommunicationLuminaire, StopDuringAnswerWaitQuitsAndUnpairs) {
     auto& emu = *air->Find("00:00:00:00:00:11");
     emu.SetSilent('K', true);
     emu.ClearRequests();
-    ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), true));
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K'), {.markError = true}));
     lum->StopThread();
     EXPECT_FALSE(lum->ThreadRunning());
     EXPECT_EQ(air->OpenConnections(), 0);
@@ -272,13 +271,13 @@ TEST_F(CommunicationLuminaire, PeerDropThenReconnect) {
     auto lum = Connected("00:00:00:00:00:12");
     emu.SetFaults(faults);
     Message answer;
-    EXPECT_FALSE(lum->Request(Message::Request('e'), answer, false, false));
+    EXPECT_FALSE(lum->Request(Message::Request('e'), answer, lnk::kSilent));
     EXPECT_EQ(air->OpenConnections(), 0);
     emu.SetFaults({});
     // The thread noticed the drop: a connect really connects again.
     ASSERT_TRUE(lum->ConnectLuminaire(nullptr));
     EXPECT_EQ(emu.ConnectCount(), 2);
-    EXPECT_TRUE(lum->Request(Message::Request('v'), answer, false, false));
+    EXPECT_TRUE(lum->Request(Message::Request('v'), answer, lnk::kSilent));
 }
 
 TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
@@ -336,7 +335,7 @@ TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
         for (uint8_t token = 1; token <= 10; ++token) {
             Message answer;
             const int64_t start = platform::SteadyNowMs();
-            if (lum->Request(Message::Request('e', {token}), answer, false, false)) {
+            if (lum->Request(Message::Request('e', {token}), answer, lnk::kSilent)) {
                 ++ok;
                 // No wrong data is ever accepted.
                 EXPECT_EQ(answer, Message::Answer('e', 0, TokenAnswer(token))) << c.name;
@@ -357,7 +356,7 @@ TEST_F(CommunicationLuminaire, FaultMatrixEndsEveryTransactionWithinBound) {
             continue;
         }
         Message answer;
-        EXPECT_TRUE(lum->Request(Message::Request('e', {99}), answer, false, false)) << c.name;
+        EXPECT_TRUE(lum->Request(Message::Request('e', {99}), answer, lnk::kSilent)) << c.name;
         EXPECT_EQ(answer, Message::Answer('e', 0, TokenAnswer(99))) << c.name;
     }
 }
@@ -377,7 +376,7 @@ TEST_F(CommunicationLuminaire, FaultSeedDecidesTheRun) {
         std::vector<bool> results;
         for (uint8_t token = 1; token <= 12; ++token) {
             Message answer;
-            results.push_back(lum->Request(Message::Request('e', {token}), answer, false, false));
+            results.push_back(lum->Request(Message::Request('e', {token}), answer, lnk::kSilent));
         }
         return std::make_pair(results, emu.Requests().size());
     };

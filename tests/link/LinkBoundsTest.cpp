@@ -106,7 +106,7 @@ TEST_F(LinkBounds, PumpedPollDuringARequestNeverDisturbsIt) {
     int pumps = 0;
     platform::UiPump::Install([&] {
         ++pumps;
-        if (!lum->RequestAsync(Message::Request('K', {1}), true)) {
+        if (!lum->RequestAsync(Message::Request('K', {1}), {.markError = true})) {
             ++refused;
         }
     });
@@ -114,7 +114,7 @@ TEST_F(LinkBounds, PumpedPollDuringARequestNeverDisturbsIt) {
     for (int run = 0; run < 6; ++run) {
         emu.BusyFor(4);  // keeps the request in flight for several pump slices
         Message answer;
-        EXPECT_TRUE(lum->Request(Message::Request('e'), answer, false, true)) << run;
+        EXPECT_TRUE(lum->Request(Message::Request('e'), answer, lnk::kReportErrors)) << run;
         EXPECT_EQ(answer, Message::Answer('e', 0, {7, 8})) << run;
         EXPECT_FALSE(lum->communicationError) << run;
         EXPECT_FALSE(lum->RequestInFlight());
@@ -127,10 +127,10 @@ TEST_F(LinkBounds, PumpedPollDuringARequestNeverDisturbsIt) {
         EXPECT_NE(request.Command(), 'K');
     }
     // Outside a request the asynchronous hand-off works as before.
-    ASSERT_TRUE(lum->RequestAsync(Message::Request('K', {2}), true));
+    ASSERT_TRUE(lum->RequestAsync(Message::Request('K', {2}), {.markError = true}));
     const auto posted = sink.Take(5000);
     ASSERT_TRUE(posted);
-    EXPECT_EQ(posted->lParam & 0xFF, 'K');
+    EXPECT_EQ(posted->command, 'K');
 }
 
 // The connect fails while the cancel check runs; the close that follows
@@ -261,7 +261,7 @@ TEST_F(LinkBounds, NeverEndingAnswerFailsWithinItsWindows) {
             Watchdog dog(60s, std::string("request under a flood, ") + c.name);
             Message answer;
             const int64_t start = platform::SteadyNowMs();
-            EXPECT_FALSE(lum->Request(Message::Request('e'), answer, false, false)) << c.name;
+            EXPECT_FALSE(lum->Request(Message::Request('e'), answer, lnk::kSilent)) << c.name;
             // 3 x 150 ms (+ 100 ms busy pause), far below the flood's length.
             EXPECT_LT(ElapsedMs(start), kFloodMs / 2) << c.name;
         }

@@ -16,8 +16,9 @@ protected:
         LogIn();
     }
     lnk::StatusRecord Status() {
-        EXPECT_TRUE(registry->ReadStatus(kIndex, false, false).Succeeded());
-        return lum->status;
+        const auto read = registry->ReadStatus(kIndex, lnk::kSilent);
+        EXPECT_TRUE(read.Succeeded());
+        return read.value.value_or(lnk::StatusRecord{});
     }
 };
 
@@ -29,14 +30,16 @@ TEST_F(OutputCommands, BlinkSelectionAndForcingDriveTheLight) {
     EXPECT_EQ(firmware->LastBlink(), (LuminaireFirmware::Blink{5, 3, 3}));
     EXPECT_EQ(firmware->BlinkCount(), 1);
 
-    EXPECT_TRUE(registry->SelectionSignal(kIndex, true, false).Succeeded());
+    EXPECT_TRUE(registry->SelectionSignal(kIndex, LuminaireRegistry::Signal::Start, lnk::kSilent)
+                    .Succeeded());
     EXPECT_EQ(firmware->SelectionSignal(),
               (LuminaireFirmware::Signal{true, 5, 3, 3, 30, 1000, 500}));
     EXPECT_EQ(firmware->SteadyLevel(), -1);
     EXPECT_TRUE(registry->SelectionLevel(kIndex, 0).Succeeded());
     EXPECT_EQ(firmware->SteadyLevel(), 0);
     EXPECT_EQ(firmware->OutputLevel(), 0);
-    EXPECT_TRUE(registry->SelectionSignal(kIndex, false, false).Succeeded());
+    EXPECT_TRUE(registry->SelectionSignal(kIndex, LuminaireRegistry::Signal::Stop, lnk::kSilent)
+                    .Succeeded());
     EXPECT_FALSE(firmware->SelectionSignal().on);
     EXPECT_EQ(firmware->OutputLevel(), 400);
 
@@ -120,11 +123,10 @@ TEST_F(OutputCommands, PreviewRunsItsStagesToTheEnd) {
     for (const Step& s : steps) {
         clock.Advance(s.atMs - now);
         now = s.atMs;
-        uint16_t progress = 0;
-        uint8_t stage = 0xFF;
-        ASSERT_TRUE(registry->ReadProgress(kIndex, progress, stage).Succeeded()) << s.atMs;
-        EXPECT_EQ(progress, s.progress) << s.atMs;
-        EXPECT_EQ(stage, s.stage) << s.atMs;
+        const auto progress = registry->ReadProgress(kIndex);
+        ASSERT_TRUE(progress.Succeeded()) << s.atMs;
+        EXPECT_EQ(progress->progress, s.progress) << s.atMs;
+        EXPECT_EQ(progress->procedure, s.stage) << s.atMs;
         EXPECT_EQ(firmware->OutputLevel(), s.level) << s.atMs;
     }
     EXPECT_FALSE(firmware->PreviewRunning());
@@ -145,9 +147,8 @@ TEST_F(OutputCommands, StopFormEndsAPreview) {
     EXPECT_EQ(firmware->LastProfile(), (LuminaireFirmware::Profile{20, 0, 600, 60, 0, 600, 0, 20}));
     ASSERT_TRUE(registry->StopFixPreview(kIndex).Succeeded());
     EXPECT_FALSE(firmware->PreviewRunning());
-    uint16_t progress = 0;
-    uint8_t stage = 0xFF;
-    ASSERT_TRUE(registry->ReadProgress(kIndex, progress, stage).Succeeded());
-    EXPECT_EQ(progress, 1000);
-    EXPECT_EQ(stage, LuminaireFirmware::kIdle);
+    const auto progress = registry->ReadProgress(kIndex);
+    ASSERT_TRUE(progress.Succeeded());
+    EXPECT_EQ(progress->progress, 1000);
+    EXPECT_EQ(progress->procedure, LuminaireFirmware::kIdle);
 }

@@ -81,7 +81,7 @@ TEST_F(Registry, ScanRegistersLuminairesPairsAndConnects) {
     EXPECT_TRUE(boxes.Shown().empty());
 
     Message answer;
-    EXPECT_TRUE(reg.Execute(0, 'v', {}, false, true, answer));
+    EXPECT_TRUE(reg.Execute(0, 'v', {}, lnk::kReportErrors, answer));
     EXPECT_EQ(answer.Command(), 'v');
 
     reg.StopScanThread();
@@ -238,7 +238,7 @@ TEST_F(Registry, BadIndexIsCriticalError) {
     for (const int index : {-1, 1, 100}) {
         boxes.Clear();
         Message answer;
-        EXPECT_FALSE(reg.Execute(index, 'v', {}, false, true, answer)) << index;
+        EXPECT_FALSE(reg.Execute(index, 'v', {}, lnk::kReportErrors, answer)) << index;
         ASSERT_EQ(boxes.Shown().size(), 1u) << index;
         EXPECT_EQ(boxes.Shown()[0].text, "Critical error, please restart application.");
         EXPECT_EQ(boxes.Shown()[0].icon, app::MessageIcon::Error);

@@ -46,7 +46,7 @@ TEST(TcpBackend, LinkTalksToAPeerOverLoopback) {
         ASSERT_TRUE(lum.ConnectLuminaire(nullptr));
         EXPECT_EQ(lum.VersionText(), "4.01.02");
         Message answer;
-        ASSERT_TRUE(lum.Request(Message::Request('e'), answer, false, true));
+        ASSERT_TRUE(lum.Request(Message::Request('e'), answer, lnk::kReportErrors));
         EXPECT_EQ(answer, Message::Answer('e', 0, {0x10, 0x02, 0x03}));
         lum.DisconnectLuminaire(nullptr);
         ASSERT_TRUE(lum.ConnectLuminaire(nullptr));

@@ -36,15 +36,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportLuminaireError, ShowsThreeLinesInAnErrorBoxOwnedByTheCaller) {
     app::ScriptedMessageBoxes boxes;
-    const int tab = 0;
-    ReportLuminaireError(boxes, &tab, 650, "Lamp 3");
+    const auto tab = app::OwnerWindow::FromId(3);
+    ReportLuminaireError(boxes, tab, 650, "Lamp 3");
 
     const auto shown = boxes.Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Access control error\nCode: 650\nLuminaire: Lamp 3");
     EXPECT_EQ(shown[0].caption, "Tarvek5 LED zed2");
     EXPECT_EQ(shown[0].icon, app::MessageIcon::Error);
-    EXPECT_EQ(shown[0].owner, &tab);
+    EXPECT_EQ(shown[0].owner, tab);
 }
 
 TEST(ReportLuminaireError, NameIsInsertedVerbatim) {

@@ -106,7 +106,7 @@ protected:
 
         drivers->SetBankMissing(2, 0x70);
 
-        lnk::StatusRecord& s = registry->At(kIndex)->status;
+        lnk::StatusRecord& s = status;
         s = {};
         s.errorsCurrent = 0x4;
         s.errorsSinceReset = 0x10004;
@@ -133,7 +133,7 @@ protected:
 
     ServiceFileWriter::Result Write(ScriptedProgress& wait) {
         ServiceFileWriter writer(*registry, wait);
-        ServiceFileWriter::Inputs inputs{"PIR-000815", "1.2.3.4",
+        ServiceFileWriter::Inputs inputs{"PIR-000815", status, "1.2.3.4",
                                          DateTime::FromFields({2026, 12, 12, 14, 5, 9})};
         return writer.Write(kIndex, path, inputs);
     }
@@ -161,6 +161,7 @@ protected:
     std::unique_ptr<lnk::LuminaireRegistry> registry;
     std::filesystem::path folder;
     std::filesystem::path path;
+    lnk::StatusRecord status;  // as the handler's `e` gave it
 };
 
 TEST_F(ServiceFile, WholeFileAsWritten) {
@@ -243,7 +244,7 @@ TEST_F(ServiceFile, WholeFileAsWritten) {
 }
 
 TEST_F(ServiceFile, NoDriversReportedGivesOneBlockToEveryDriver) {
-    registry->At(kIndex)->status.daliDrivers = 0;
+    status.daliDrivers = 0;
     ScriptedProgress wait;
     ASSERT_EQ(Write(wait), ServiceFileWriter::kComplete);
     const std::string written = ReadFile(path);

@@ -234,12 +234,12 @@ void CDlgMainTab1::HideProgress() {
     progress_->hide();
 }
 
-void CDlgMainTab1::PostAnswer(int listIndex, uint32_t lParam) {
+void CDlgMainTab1::PostAnswer(const lnk::AnswerNotice& notice) {
     QMetaObject::invokeMethod(
         this,
-        [this, listIndex, lParam] {
+        [this, notice] {
             if (!shutDown_) {
-                list_.OnAnswer(listIndex, lParam);
+                list_.OnAnswer(notice);
             }
         },
         Qt::QueuedConnection);

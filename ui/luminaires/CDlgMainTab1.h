@@ -84,7 +84,7 @@ public:
     void HideProgress() override;
 
     // lnk::AnswerSink: from communication threads, queued onto this thread.
-    void PostAnswer(int listIndex, uint32_t lParam) override;
+    void PostAnswer(const lnk::AnswerNotice& notice) override;
 
     enum Button : int {
         kSelectAll,

@@ -1,5 +1,7 @@
 #include "ui/ports/QtMessageBoxes.h"
 
+#include <cstdint>
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -26,11 +28,19 @@ QMessageBox::Icon ToQt(app::MessageIcon icon) {
 
 }  // namespace
 
+app::OwnerWindow QtMessageBoxes::Owner(const QWidget* widget) {
+    return app::OwnerWindow::FromId(reinterpret_cast<uintptr_t>(widget));
+}
+
+QWidget* QtMessageBoxes::Widget(app::OwnerWindow owner) {
+    return reinterpret_cast<QWidget*>(static_cast<uintptr_t>(owner.Id()));
+}
+
 app::MessageButton QtMessageBoxes::Show(app::OwnerWindow owner, const std::string& caption,
                                         const std::string& text, app::MessageIcon icon) {
     // The box is modal and takes input even while an action's wait cursor is
     // up, so the cursor steps aside for it.
-    QWidget* parent = const_cast<QWidget*>(static_cast<const QWidget*>(owner));
+    QWidget* parent = Widget(owner);
     if (parent == nullptr) {
         parent = QApplication::activeWindow();
     }

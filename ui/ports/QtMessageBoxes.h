@@ -11,8 +11,11 @@ namespace ui {
 // active window when it names none).
 class QtMessageBoxes final : public app::MessageBoxService {
 public:
-    // The owner handle of a widget, as the core passes it back.
-    static app::OwnerWindow Owner(const QWidget* widget) { return widget; }
+    // The owner handle of a widget, as the core passes it back: the
+    // widget's address serves as its id.
+    static app::OwnerWindow Owner(const QWidget* widget);
+    // The widget of a handle, or null for none.
+    static QWidget* Widget(app::OwnerWindow owner);
 
 protected:
     app::MessageButton Show(app::OwnerWindow owner, const std::string& caption,

@@ -31,7 +31,7 @@ TEST_F(SensorTools, PirSensorDialogShowsTheStoredMaximumAndResetsIt) {
         EXPECT_EQ(dialog.ValueText(), "0");
         // A poll's status answer moves the text on the next tick.
         Firmware(1).TriggerPir(90);
-        ASSERT_TRUE(registry->ReadStatus(Index(1), false, false).Answered());
+        ASSERT_TRUE(registry->ReadStatus(Index(1), lnk::kSilent).Answered());
         EXPECT_TRUE(dialog.Tick());
         EXPECT_EQ(dialog.ValueText(), "90");
     });

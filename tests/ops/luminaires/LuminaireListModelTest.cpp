@@ -13,7 +13,7 @@ using ops::RowTexts;
 // Records what the model asks of the widgets that draw it.
 class RecordingView final : public ops::ListView {
 public:
-    app::OwnerWindow Owner() const override { return this; }
+    app::OwnerWindow Owner() const override { return app::OwnerWindow::FromId(1); }
     void RowsReset() override { ++resets; }
     void RowChanged(int row) override { changed.push_back(row); }
     void UpdateControls() override { ++controlUpdates; }
@@ -61,7 +61,7 @@ protected:
         for (int i = 0; i < expected; ++i) {
             const auto note = sink.Take(5000);
             ASSERT_TRUE(note) << "answer " << i;
-            model->OnAnswer(note->listIndex, note->lParam);
+            model->OnAnswer(*note);
         }
     }
 
@@ -222,14 +222,14 @@ TEST_F(ListModel, BackgroundAnswers) {
     const int i = Index(1);
 
     // A bootloader answer to `K`: the row shows "BOOT" and no `e` follows.
-    model->OnAnswer(i, lnk::AnswerParam(true, 'K', 0x80));
+    model->OnAnswer({i, 'K', 0x80, true});
     EXPECT_EQ(model->Texts(0).communication, "BOOT");
     EXPECT_EQ(Sent(1, 'e'), 0u);
 
     // A failed `K` marks the error and forgets the login level; the `e` it
     // still starts answers while an action runs, so the row is left alone.
     Lum(1).loginLevel = 1;
-    model->OnAnswer(i, lnk::AnswerParam(false, 'K', 0));
+    model->OnAnswer({i, 'K', 0, false});
     EXPECT_EQ(model->Texts(0).communication, "ERROR");
     EXPECT_EQ(Lum(1).loginLevel, 0);
     model->SetIdle(false);
@@ -239,12 +239,12 @@ TEST_F(ListModel, BackgroundAnswers) {
     model->SetIdle(true);
 
     // Commands other than `K` and `e` are not the poll's.
-    model->OnAnswer(i, lnk::AnswerParam(true, 'U', 0));
+    model->OnAnswer({i, 'U', 0, true});
     EXPECT_EQ(model->Texts(0).communication, "ERROR");
 
     // A status refused for the login clears the status.
     Answer(1, 'e', lnk::kFlagNotLoggedIn, {});
-    ASSERT_TRUE(registry->ReadStatusAsync(i, true));
+    ASSERT_TRUE(registry->ReadStatusAsync(i, {.markError = true}));
     DeliverAnswers(1);
     EXPECT_EQ(model->Texts(0).communication, "PASSWORD");
     EXPECT_EQ(model->Texts(0).modified, "-");
@@ -252,7 +252,7 @@ TEST_F(ListModel, BackgroundAnswers) {
 
     // Busy (a scan or an upgrade) ignores everything.
     model->SetBusy(true);
-    model->OnAnswer(i, lnk::AnswerParam(false, 'e', 0));
+    model->OnAnswer({i, 'e', 0, false});
     EXPECT_EQ(model->Texts(0).communication, "PASSWORD");
     clock.Advance(LuminaireListModel::kPollPeriodMs);
     model->Tick();

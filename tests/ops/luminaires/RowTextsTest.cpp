@@ -20,11 +20,19 @@ std::unique_ptr<CCommunicationLuminaire> Known() {
                                                          nullptr);
     lum->SetName("Lamp 1");
     lum->communicationError = false;
-    lum->accessState = AccessState::LoggedIn;
-    lum->statusValid = true;
-    lum->status.workMode = 1;
-    lum->status.lastChange = platform::DateTime::FromFields({2031, 5, 17, 8, 5, 0});
+    lnk::StatusRecord status;
+    status.loginLevel = 1;
+    status.workMode = 1;
+    status.lastChange = platform::DateTime::FromFields({2031, 5, 17, 8, 5, 0});
+    lum->StoreStatus(status);  // logged in, status valid
     return lum;
+}
+
+// Changes the status the list shows, as a stored `e` answer would.
+void Restatus(CCommunicationLuminaire& lum, const std::function<void(lnk::StatusRecord&)>& change) {
+    lnk::StatusRecord status = lum.Status();
+    change(status);
+    lum.StoreStatus(status);
 }
 
 TEST(RowTexts, EachColumnByTheLuminairesState) {
@@ -39,17 +47,23 @@ TEST(RowTexts, EachColumnByTheLuminairesState) {
         {"logged in, changed today", [](auto&) {}, "LOGGED", "Today 08:05", "PIR"},
         {"changed yesterday",
          [](auto& l) {
-             l.status.lastChange = platform::DateTime::FromFields({2031, 5, 16, 23, 59, 0});
+             Restatus(l, [](auto& s) {
+                 s.lastChange = platform::DateTime::FromFields({2031, 5, 16, 23, 59, 0});
+             });
          },
          "LOGGED", "2031-05-16", "PIR"},
         {"same day a year before",
          [](auto& l) {
-             l.status.lastChange = platform::DateTime::FromFields({2030, 5, 17, 8, 5, 0});
+             Restatus(l, [](auto& s) {
+                 s.lastChange = platform::DateTime::FromFields({2030, 5, 17, 8, 5, 0});
+             });
          },
          "LOGGED", "2030-05-17", "PIR"},
         {"change date invalid",
-         [](auto& l) { l.status.lastChange = platform::DateTime::MakeInvalid(); }, "LOGGED", "-",
-         "PIR"},
+         [](auto& l) {
+             Restatus(l, [](auto& s) { s.lastChange = platform::DateTime::MakeInvalid(); });
+         },
+         "LOGGED", "-", "PIR"},
         {"communication error wins",
          [](auto& l) {
              l.communicationError = true;
@@ -65,11 +79,16 @@ TEST(RowTexts, EachColumnByTheLuminairesState) {
              l.statusValid = false;
          },
          "PASSWORD", "-", "-"},
-        {"FIX", [](auto& l) { l.status.workMode = 0; }, "LOGGED", "Today 08:05", "FIX"},
-        {"DLS", [](auto& l) { l.status.workMode = 5; }, "LOGGED", "Today 08:05", "DLS"},
-        {"Scheduler", [](auto& l) { l.status.workMode = 3; }, "LOGGED", "Today 08:05", "Scheduler"},
-        {"DLS+PIR", [](auto& l) { l.status.workMode = 6; }, "LOGGED", "Today 08:05", "DLS+PIR"},
-        {"unknown mode", [](auto& l) { l.status.workMode = 2; }, "LOGGED", "Today 08:05", "-"},
+        {"FIX", [](auto& l) { Restatus(l, [](auto& s) { s.workMode = 0; }); }, "LOGGED",
+         "Today 08:05", "FIX"},
+        {"DLS", [](auto& l) { Restatus(l, [](auto& s) { s.workMode = 5; }); }, "LOGGED",
+         "Today 08:05", "DLS"},
+        {"Scheduler", [](auto& l) { Restatus(l, [](auto& s) { s.workMode = 3; }); }, "LOGGED",
+         "Today 08:05", "Scheduler"},
+        {"DLS+PIR", [](auto& l) { Restatus(l, [](auto& s) { s.workMode = 6; }); }, "LOGGED",
+         "Today 08:05", "DLS+PIR"},
+        {"unknown mode", [](auto& l) { Restatus(l, [](auto& s) { s.workMode = 2; }); }, "LOGGED",
+         "Today 08:05", "-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

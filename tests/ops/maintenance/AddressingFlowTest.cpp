@@ -34,8 +34,9 @@ TEST_F(AddressingFlowTest, WrongCountFailsAndTheDialogStaysOpenForAnotherTry) {
     EXPECT_THAT(list.refreshed, ::testing::ElementsAre(kIndex));
     EXPECT_THAT(bar.Ranges(), ::testing::ElementsAre(1000, 1000));
     EXPECT_EQ(bar.Position(), 1000);
-    ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Answered());
-    EXPECT_EQ(Lum().status.daliDrivers, 2);
+    const auto status = registry->ReadStatus(kIndex, lnk::kSilent);
+    ASSERT_TRUE(status.Answered());
+    EXPECT_EQ(status->daliDrivers, 2);
 }
 
 TEST_F(AddressingFlowTest, ProcedureLongerThanTheLimitTimesOut) {

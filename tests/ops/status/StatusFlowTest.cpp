@@ -95,7 +95,7 @@ TEST_F(StatusFlowTest, FullDialogRewritesOnlyWhatThePollChanged) {
 
         // The list's poll reads the status again after the sensor saw someone.
         firmware.application->TriggerPir(300);
-        ASSERT_TRUE(registry->ReadStatus(kIndex, false, false).Answered());
+        ASSERT_TRUE(registry->ReadStatus(kIndex, lnk::kSilent).Answered());
         EXPECT_EQ(dialog.Refresh(),
                   (std::vector<StatusFieldText>{{StatusField::PirActivations, "1"}}));
         EXPECT_TRUE(dialog.Refresh().empty());

@@ -287,7 +287,7 @@ TEST(RfcommLink, CommandExchangeWithAnEmulatedLuminaire) {
         ASSERT_TRUE(lum.ConnectLuminaire(nullptr));
         EXPECT_EQ(lum.VersionText(), "4.01.02");
         lnk::Message answer;
-        ASSERT_TRUE(lum.Request(lnk::Message::Request('e'), answer, false, true));
+        ASSERT_TRUE(lum.Request(lnk::Message::Request('e'), answer, lnk::kReportErrors));
         EXPECT_EQ(answer, lnk::Message::Answer('e', 0, {0x10, 0x02, 0x03}));
         lum.DisconnectLuminaire(nullptr);
     }
