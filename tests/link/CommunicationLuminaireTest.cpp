@@ -255,7 +255,7 @@ TEST_F(CommunicationLuminaire, LostAnswersAreRetriedUpToThreeAttempts) {
         emu.DropNextAnswers('e', c.dropped);
         emu.ClearRequests();
         Message answer;
-        EXPECT_EQ(lum->Request(Message::Request('e', {++token}), answer, false, false), c.answered)
+        EXPECT_EQ(lum->Request(Message::Request('e', {++token}), answer, lnk::kSilent), c.answered)
             << c.name;
         EXPECT_EQ(emu.Requests().size(), c.attempts) << c.name;
         if (c.answered) {
