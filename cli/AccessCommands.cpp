@@ -31,22 +31,20 @@ std::optional<platform::DateTime> ParseDateTime(const std::string& text) {
 // The luminaire's clock, its daylight-saving flag and its offset to this
 // computer in seconds.
 void ReadClockFields(RunContext& context, int index, LuminaireResult& result) {
-    platform::DateTime value;
-    bool daylightSaving = false;
-    const auto read = context.registry.ReadClock(index, value, daylightSaving, false, true);
+    const auto read = context.registry.ReadClock(index, lnk::kReportErrors);
     if (read.NotLoggedIn()) {
         result.Fail(
             app::FormatMessageId(app::ids::kNotLoggedIn, {context.registry.At(index)->Name()}));
     }
-    const bool valid = read.Answered() && value.IsValid();
-    result.fields["clock"] = valid ? nlohmann::ordered_json(value.Format()) : nullptr;
+    const bool valid = read.value && read->time.IsValid();
+    result.fields["clock"] = valid ? nlohmann::ordered_json(read->time.Format()) : nullptr;
     result.fields["daylight_saving"] =
-        read.Answered() ? nlohmann::ordered_json(daylightSaving) : nullptr;
+        read.value ? nlohmann::ordered_json(read->daylightSaving) : nullptr;
     result.fields["offset_s"] =
-        valid ? nlohmann::ordered_json(
-                    std::lround((value.Days() - platform::DateTime::Now().Days()) * kSecondsPerDay))
+        valid ? nlohmann::ordered_json(std::lround(
+                    (read->time.Days() - platform::DateTime::Now().Days()) * kSecondsPerDay))
               : nullptr;
-    if (!read.Answered() && result.ok) {
+    if (!read.value && result.ok) {
         result.Fail("clock not read");
     }
 }
@@ -101,17 +99,18 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
     name->add_option("--description", nameArgs->description, "new description")->needs(setName);
     namePlan.work = [nameArgs](RunContext& context, int index, LuminaireResult& result) {
         auto& registry = context.registry;
-        std::string current;
         std::string description;
-        uint8_t attribute = 0;
         if (nameArgs->name) {
             JobPorts ports(context, index);
             auto action = ActionOn(context, index, ports);
             // The flow writes both; an unchanged description is written back as read.
-            if (!nameArgs->description &&
-                !registry.ReadDescription(index, description, false, true).Answered()) {
-                result.Fail("description not read");
-                return;
+            if (!nameArgs->description) {
+                const auto read = registry.ReadDescription(index, lnk::kReportErrors);
+                if (!read.value) {
+                    result.Fail("description not read");
+                    return;
+                }
+                description = *read;
             }
             if (action.PassGate(ops::SetNameAction::kGate)) {
                 (void)ops::SetNameAction::Apply(
@@ -119,10 +118,12 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
                     ops::NameInput{*nameArgs->name, nameArgs->description.value_or(description)});
             }
         }
-        if (registry.ReadName(index, current, attribute, false, true).Answered() &&
-            registry.ReadDescription(index, description, false, true).Answered()) {
-            result.fields["luminaire_name"] = current;
-            result.fields["description"] = description;
+        const auto name = registry.ReadName(index, lnk::kReportErrors);
+        const auto text = name.value ? registry.ReadDescription(index, lnk::kReportErrors)
+                                     : decltype(registry.ReadDescription(index, {})){};
+        if (name.value && text.value) {
+            result.fields["luminaire_name"] = name->name;
+            result.fields["description"] = *text;
         } else if (result.ok) {
             result.Fail("name not read");
         }

@@ -122,8 +122,8 @@ void AddDali(CLI::App& app, Plan& chosen) {
         if (!ops::AddressingFlow::Run(context.registry, index, ports.Bundle()) && result.ok) {
             result.Fail("addressing failed");
         }
-        if (context.registry.ReadStatus(index, false, false).Answered()) {
-            result.fields["dali_drivers"] = context.registry.At(index)->status.daliDrivers;
+        if (const auto status = context.registry.ReadStatus(index, lnk::kSilent); status.value) {
+            result.fields["dali_drivers"] = status->daliDrivers;
         }
     };
 }

@@ -65,12 +65,10 @@ void ReadReportRow(RunContext& context, const ReportArgs& args, int index,
     }
     fields["hours_by_level"] = bands;
 
-    platform::DateTime clock;
-    bool daylightSaving = false;
-    if (registry.ReadClock(index, clock, daylightSaving, false, true).Answered() &&
-        clock.IsValid()) {
+    const auto clock = registry.ReadClock(index, lnk::kReportErrors);
+    if (clock.value && clock->time.IsValid()) {
         fields["clock_offset_s"] =
-            std::lround((clock.Days() - platform::DateTime::Now().Days()) * kSecondsPerDay);
+            std::lround((clock->time.Days() - platform::DateTime::Now().Days()) * kSecondsPerDay);
     } else {
         fields["clock_offset_s"] = nullptr;
     }

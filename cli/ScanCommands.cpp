@@ -11,7 +11,7 @@ namespace {
 // status could not be read (the luminaire failed).
 bool ReadStatusFields(RunContext& context, int index, LuminaireResult& result) {
     auto& registry = context.registry;
-    const auto status = registry.ReadStatus(index, false, true);
+    const auto status = registry.ReadStatus(index, lnk::kReportErrors);
     auto* lum = registry.At(index);
     LuminaireFields::Identity(*lum, result.fields);
     if (status.Failed()) {
@@ -22,9 +22,13 @@ bool ReadStatusFields(RunContext& context, int index, LuminaireResult& result) {
         result.fields["login_level"] = 0;
         return true;  // the status needs a login; the identity is still news
     }
-    LuminaireFields::Status(lum->status, result.fields);
-    if (registry.ReadFactoryRecord(index, true).Answered()) {
-        LuminaireFields::Factory(lum->status, lum->factory, result.fields);
+    if (!status.value) {
+        result.Fail("status not read");
+        return false;
+    }
+    LuminaireFields::Status(*status, result.fields);
+    if (const auto factory = registry.ReadFactoryRecord(index, lnk::kReportErrors); factory.value) {
+        LuminaireFields::Factory(*status, *factory, result.fields);
     }
     return true;
 }

@@ -66,14 +66,10 @@ TEST_F(ParallelCommandsTest, EveryLuminaireAnswersItsOwnThread) {
                 for (int round = 0; round < kRounds; ++round) {
                     const std::string name =
                         "Lamp " + std::to_string(index) + "." + std::to_string(round);
-                    std::string read;
-                    uint8_t attribute = 0;
-                    failed += registry->ReadStatus(index, false, true).Answered() ? 0 : 1;
+                    failed += registry->ReadStatus(index, lnk::kReportErrors).value ? 0 : 1;
                     failed += registry->WriteName(index, name, 0).Succeeded() ? 0 : 1;
-                    failed += registry->ReadName(index, read, attribute, false, true).Answered() &&
-                                      read == name
-                                  ? 0
-                                  : 1;
+                    const auto read = registry->ReadName(index, lnk::kReportErrors);
+                    failed += read.value && read->name == name ? 0 : 1;
                     failed += registry->Blink(index).Failed() ? 1 : 0;
                 }
             });
@@ -82,7 +78,7 @@ TEST_F(ParallelCommandsTest, EveryLuminaireAnswersItsOwnThread) {
     EXPECT_THAT(failures, ::testing::Each(0));
     EXPECT_EQ(err.str(), "") << "no box outside a job";
     for (int index = 0; index < kLuminaires; ++index) {
-        EXPECT_EQ(registry->At(index)->status.daliDrivers, 2);
+        EXPECT_EQ(registry->ReadStatus(index, lnk::kSilent)->daliDrivers, 2);
     }
 }
 
@@ -94,7 +90,7 @@ TEST_F(ParallelCommandsTest, BatchFilesEachBoxUnderItsOwnLuminaire) {
     std::iota(all.begin(), all.end(), 0);
     const auto results =
         cli::BatchRunner::Run(*registry, all, 0, [&](int index, cli::LuminaireResult&) {
-            (void)registry->ReadStatus(index, false, true);  // a failure shows a box
+            (void)registry->ReadStatus(index, lnk::kReportErrors);  // a failure shows a box
         });
     ASSERT_EQ(results.size(), static_cast<size_t>(kLuminaires));
     for (int index = 0; index < kLuminaires; ++index) {
