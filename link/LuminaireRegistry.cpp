@@ -2,11 +2,13 @@
 
 #include "app/Settings.h"
 #include "app/StringIds.h"
+#include "app/StringTable.h"
 #include "app/WaitCursor.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/CScanThread.h"
 #include "platform/Clock.h"
 #include "platform/UiPump.h"
+#include "wcl/Backend.h"
 
 namespace lnk {
 
@@ -174,7 +176,14 @@ bool LuminaireRegistry::RunScan(app::Progress& window) {
     window.Close();
     cursor.reset();
     if (!radioFound_) {
-        boxes_.ShowId(app::kNoOwner, app::ids::kAdapterNotFound, app::MessageIcon::Error);
+        // The backend may know why (no adapter, switched off, no Bluetooth
+        // service): that line tells the engineer what to fix.
+        std::string text = app::StringTable::Load(app::ids::kAdapterNotFound);
+        const auto backend = wcl::Backends::Current();
+        if (const std::string why = backend ? backend->Problem() : std::string(); !why.empty()) {
+            text += "\n" + why;
+        }
+        boxes_.ShowText(app::kNoOwner, text, app::MessageIcon::Error);
     }
     return !cancelled;
 }

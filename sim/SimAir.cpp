@@ -256,6 +256,16 @@ EmulatedLuminaire* SimAir::Find(const std::string& address) {
     return device ? device->luminaire.get() : nullptr;
 }
 
+void SimAir::SetProblem(std::string problem) {
+    std::lock_guard lock(mutex_);
+    problem_ = std::move(problem);
+}
+
+std::string SimAir::Problem() const {
+    std::lock_guard lock(mutex_);
+    return problem_;
+}
+
 void SimAir::SetDiscoveryMs(int ms) {
     std::lock_guard lock(mutex_);
     discoveryMs_ = ms;

@@ -32,6 +32,9 @@ public:
     // A device that is not a luminaire (a phone, a headset ...).
     void AddDevice(const std::string& address, const std::string& name, uint32_t classOfDevice);
     EmulatedLuminaire* Find(const std::string& address);
+    // What the air says when asked why no radio can be used (empty: nothing).
+    void SetProblem(std::string problem);
+    std::string Problem() const override;
     // How long a discovery runs before it completes on its own.
     void SetDiscoveryMs(int ms);
 
@@ -96,6 +99,7 @@ private:
     std::map<int, std::shared_ptr<wcl::PairingSink>> authenticators_;
     uint64_t nextDiscovery_ = 0;
     int discoveryMs_ = 30;
+    std::string problem_;
     int openLinks_ = 0;
     int discoveriesStarted_ = 0;
     DeliveryFigures delivered_;

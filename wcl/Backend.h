@@ -76,6 +76,9 @@ public:
     virtual int Unpair(int radioId, const std::string& address) = 0;
     virtual int OpenAuthenticator(int radioId, std::shared_ptr<PairingSink> sink) = 0;
     virtual void CloseAuthenticator(int radioId) = 0;
+    // Why no radio can be used, in the user's words ("the adapter is switched
+    // off"), for the adapter message; empty when there is nothing to add.
+    virtual std::string Problem() const { return {}; }
     // Starts connecting and returns at once; the result arrives through the sink.
     virtual int Connect(const ConnectParams& params, std::shared_ptr<ConnectionSink> sink,
                         std::unique_ptr<Connection>& connection) = 0;

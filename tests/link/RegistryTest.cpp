@@ -220,6 +220,14 @@ TEST_F(Registry, NoUsableRadioReportsMissingAdapter) {
               "Error - bluetooth adapter not found.\nPlease check hardware configuration and try "
               "again.");
     EXPECT_EQ(shown[0].icon, app::MessageIcon::Error);
+
+    // A backend that knows why says so on a line of its own.
+    air->SetProblem("Bluetooth: the Bluetooth adapter is switched off (bluetoothctl power on).");
+    ScriptedProgress progress;
+    EXPECT_TRUE(reg.Scan(progress));
+    EXPECT_EQ(boxes.Shown().back().text,
+              "Error - bluetooth adapter not found.\nPlease check hardware configuration and try "
+              "again.\nBluetooth: the Bluetooth adapter is switched off (bluetoothctl power on).");
 }
 
 TEST_F(Registry, ProgressWindowThatCannotBeMadeIsCriticalError) {

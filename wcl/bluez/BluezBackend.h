@@ -57,7 +57,7 @@ public:
 
     // Why the last call found no usable adapter, or could not reach BlueZ;
     // empty when nothing is wrong. For the program's adapter message.
-    std::string Problem() const;
+    std::string Problem() const override;
     // The backend's own name on the bus.
     std::string BusName();
 
