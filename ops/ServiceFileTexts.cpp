@@ -73,9 +73,7 @@ std::optional<char32_t> NextCodePoint(std::string_view s, size_t& pos) {
 
 }  // namespace
 
-std::string Printf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string VPrintf(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -86,6 +84,13 @@ std::string Printf(const char* format, ...) {
         std::vsnprintf(text.data(), text.size(), format, args);
         text.resize(static_cast<size_t>(length));
     }
+    return text;
+}
+
+std::string Printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = VPrintf(format, args);
     va_end(args);
     return text;
 }

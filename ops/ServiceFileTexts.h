@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace ops {
 
 // printf into a std::string.
 [[gnu::format(printf, 1, 2)]] std::string Printf(const char* format, ...);
+// The same over a va_list, for other printf-style helpers.
+[[gnu::format(printf, 1, 0)]] std::string VPrintf(const char* format, va_list args);
 
 // Tenths of a degree as "25.3", "-0.5", "-12.5".
 std::string TemperatureText(int16_t tenths);

@@ -95,22 +95,14 @@ ServiceFileWriter::Flow ServiceFileWriter::Run(Command&& command, Login login) {
 void ServiceFileWriter::Line(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-        std::string line(static_cast<size_t>(length) + 1, '\0');
-        std::vsnprintf(line.data(), line.size(), format, args);
-        line.resize(static_cast<size_t>(length));
-        // Templates end in "\n"; the file's lines end in CR LF.
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            line += "\r\n";
-        }
-        text_ += line;
-    }
+    std::string line = VPrintf(format, args);
     va_end(args);
+    // Templates end in "\n"; the file's lines end in CR LF.
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+        line += "\r\n";
+    }
+    text_ += line;
 }
 
 ServiceFileWriter::Flow ServiceFileWriter::WriteAll(int index, const Inputs& inputs) {
