@@ -200,9 +200,14 @@ void LuminaireListModel::Tick() {
         if (!rows_[row].selected) {
             continue;
         }
-        visited = true;
         const int index = rows_[row].index;
         lnk::CCommunicationLuminaire* lum = registry_.At(index);
+        // A luminaire whose command is still being waited for (this pass
+        // runs inside that wait's pump) is left for the next pass.
+        if (lum->RequestInFlight()) {
+            continue;
+        }
+        visited = true;
         const bool before = lum->communicationError;
         if (!registry_.KeepAlive(index, passCounter_, {.markError = idle_}) && idle_ &&
             lum->communicationError != before) {
