@@ -23,10 +23,7 @@ protected:
         lum = &air->AddLuminaire("00:00:00:00:04:01", "Lamp 1");
         firmware = sim::InstallConfigFirmware(*lum);
         lum->SetLoginLevel(1);
-        registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
-        ASSERT_TRUE(registry->StartScanThread(&sink));
-        app::ScriptedProgress progress;
-        ASSERT_TRUE(registry->Scan(progress));
+        registry = testing_link::ScannedRegistry(boxes, sink, 1);
         ASSERT_EQ(registry->Count(), 1);
         ASSERT_TRUE(registry->At(0)->connectedInScan);
         lum->ClearRequests();

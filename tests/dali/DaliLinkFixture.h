@@ -23,10 +23,7 @@ protected:
         emu = &air->AddLuminaire("00:00:00:00:0D:01", "Lamp 1");
         drivers = sim::EmulatedDaliDrivers::Install(*emu, kFittedDrivers);
         emu->SetLoginLevel(1);
-        registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
-        ASSERT_TRUE(registry->StartScanThread(&sink));
-        app::ScriptedProgress progress;
-        ASSERT_TRUE(registry->Scan(progress));
+        registry = testing_link::ScannedRegistry(boxes, sink, 1);
         ASSERT_EQ(registry->Count(), 1);
         emu->ClearRequests();
     }

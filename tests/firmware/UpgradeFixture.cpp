@@ -3,6 +3,7 @@
 #include "HexText.h"
 #include "firmware/HexFileReader.h"
 #include "sim/LuminaireFirmware.h"
+#include "tests/link/LinkFixture.h"
 #include "wcl/Backend.h"
 
 namespace firmware::test {
@@ -39,10 +40,7 @@ void UpgradeTest::Start(const sim::EmulatedBootloader::Settings& settings) {
     emu->SetIdentity({"Z4EV", 2, 5, 1, false});
     application = sim::LuminaireFirmware::Install(*emu);
     bootloader = sim::EmulatedBootloader::Install(*emu, settings);
-    registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
-    ASSERT_TRUE(registry->StartScanThread(&sink));
-    app::SilentProgress scan;
-    ASSERT_TRUE(registry->Scan(scan));
+    registry = testing_link::ScannedRegistry(boxes, sink, 1);
     ASSERT_EQ(registry->Count(), 1);
     emu->ClearRequests();
 }

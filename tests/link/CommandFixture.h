@@ -22,10 +22,7 @@ protected:
         clockGuard = std::make_unique<platform::ScopedClock>(clock);
         emu = &air->AddLuminaire(kAddress, "Lamp 1");
         firmware = sim::LuminaireFirmware::Install(*emu);
-        registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
-        ASSERT_TRUE(registry->StartScanThread(&sink));
-        app::ScriptedProgress progress;
-        ASSERT_TRUE(registry->Scan(progress));
+        registry = testing_link::ScannedRegistry(boxes, sink, 1);
         ASSERT_EQ(registry->Count(), 1);
         lum = registry->At(kIndex);
         emu->ClearRequests();

@@ -46,10 +46,7 @@ protected:
         configuration = sim::InstallConfigFirmware(*emu);
         drivers = sim::EmulatedDaliDrivers::Install(*emu, 2, {.progressHandler = false});
         emu->SetLoginLevel(1);
-        registry = std::make_unique<lnk::LuminaireRegistry>(boxes);
-        ASSERT_TRUE(registry->StartScanThread(&sink));
-        ScriptedProgress progress;
-        ASSERT_TRUE(registry->Scan(progress));
+        registry = testing_link::ScannedRegistry(boxes, sink, 1);
         ASSERT_EQ(registry->Count(), 1);
         folder = std::filesystem::temp_directory_path() /
                  ("tarvek-service-" + std::to_string(::getpid()) + "-" +
