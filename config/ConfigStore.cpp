@@ -30,7 +30,9 @@ enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device under our name can't hang the
+    // open; anything but a regular file is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
@@ -159,6 +161,9 @@ bool ImportConfiguration(const std::filesystem::path& path, ConfigLibrary& libra
         return false;
     }
     imported.date = platform::DateTime::Now();
+    // The library has one factory configuration; an imported one is ordinary,
+    // whatever the file says, so that it can be edited and removed.
+    imported.factory = 0;
 
     const int found = library.FindLastByName(imported.name);
     if (found >= 0 && !ReplaceByName(library, found, imported.name, boxes, owner)) {

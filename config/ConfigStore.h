@@ -29,9 +29,10 @@ bool SaveConfigLibrary(const ConfigLibrary& library, app::MessageBoxService& box
 [[nodiscard]] bool ExportConfiguration(const CLuminaireConfig& record,
                                        const std::filesystem::path& path);
 
-// Reads a *.cfg file and puts the configuration, dated now, at the top of
-// the library, then saves the library. A name already in the library asks
-// before overwriting; the factory configuration is never overwritten.
+// Reads a *.cfg file and puts the configuration, dated now and never marked
+// as the factory one, at the top of the library, then saves the library.
+// Anything but a regular file is refused without being waited on. A name already in the library
+// asks before overwriting; the factory configuration is never overwritten.
 [[nodiscard]] bool ImportConfiguration(const std::filesystem::path& path, ConfigLibrary& library,
                                        app::MessageBoxService& boxes,
                                        app::OwnerWindow owner = app::kNoOwner);

@@ -143,6 +143,9 @@ bool UpgradeController::ReadBack() {
         ShowCommunicationError(identity.result);
         return false;
     }
+    if (lnk::CCommunicationLuminaire* lum = registry_.At(index_)) {
+        lum->StoreIdentity(identity->name, identity->major, identity->minor, identity->patch);
+    }
     host_.StoreIdentity(index_, *identity);
     return true;
 }

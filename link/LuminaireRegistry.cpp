@@ -134,8 +134,9 @@ CommandResult LuminaireRegistry::RunCommand(int index, uint8_t command,
     return CommandResult::Done();
 }
 
-CommandResult LuminaireRegistry::BrokenAnswer(int /*index*/, const RequestOptions& /*options*/) {
-    return CommandResult::Fail();
+CommandResult LuminaireRegistry::BrokenAnswer(int index, const RequestOptions& options) {
+    CCommunicationLuminaire* lum = At(index);
+    return CommandResult::Fail(lum != nullptr && lum->FailExchange(options));
 }
 
 bool LuminaireRegistry::RunScan(app::Progress& window) {

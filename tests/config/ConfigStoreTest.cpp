@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ScriptedMessageBoxes.h"
@@ -209,15 +215,44 @@ TEST_F(ConfigStore, ExportThenImportAsksAndCarriesImportTime) {
     EXPECT_EQ(Names(LibraryOnDisk()), (std::vector<std::string>{"Avenue", "Other"}));
 }
 
-TEST_F(ConfigStore, ImportOfNewNameGoesOnTopAndKeepsFactoryFlag) {
+TEST_F(ConfigStore, ImportOfNewNameGoesOnTopAsAnOrdinaryConfiguration) {
     library_.Append(Named("Old"));
     auto cfg = Named("Fresh");
-    cfg->factory = 1;
+    cfg->factory = 1;  // a file that claims to be a factory configuration
     ASSERT_TRUE(ExportConfiguration(*cfg, "fresh.cfg"));
     ASSERT_TRUE(ImportConfiguration("fresh.cfg", library_, boxes_));
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(Names(library_), (std::vector<std::string>{"Fresh", "Old"}));
-    EXPECT_TRUE(library_.At(0).IsFactory());
+    EXPECT_FALSE(library_.At(0).IsFactory());
+    EXPECT_FALSE(LibraryOnDisk().At(0).IsFactory());
+}
+
+TEST_F(ConfigStore, FifoAsLibraryOrImportIsRefusedWithoutWaiting) {
+    // Opening a FIFO for reading blocks until a writer comes: the watchdog
+    // turns such a hang into a failure.
+    ASSERT_EQ(::mkfifo(std::string(kLibraryFileName).c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo("pipe.cfg", 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 500 && !done; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!done) {
+            ADD_FAILURE() << "a FIFO hung the read";
+            std::_Exit(1);
+        }
+    });
+    EXPECT_FALSE(LoadConfigLibrary(library_, boxes_));
+    EXPECT_FALSE(ImportConfiguration("pipe.cfg", library_, boxes_));
+    done = true;
+    watchdog.join();
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{kReadError});
+    EXPECT_EQ(Names(library_), std::vector<std::string>{kFactoryName});
+    // The FIFO went aside like any unreadable library; a real library took its place.
+    struct stat st {};
+    ASSERT_EQ(::lstat("Tarvek5.dat.bad", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Names(LibraryOnDisk()), std::vector<std::string>{kFactoryName});
 }
 
 struct NameCase {

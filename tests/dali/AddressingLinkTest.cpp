@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Error during addressing procedure, error code 1.\nNumber of drivers to "
                     "address 4.\nPlease try again."}},
         // An unusable answer after good ones must not end as a success.
+        // A short answer is a failed exchange: the link reports it, once.
         ScriptCase{"ShortAnswerAfterProgressFails",
                    2,
                    {ProgressReply(300, 0), Reply{0, {0xE8, 0x03, 0x00}}},
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {300},
                    2,
-                   {}}),
+                   {"Error during communication with luminaire.\nLuminaire: Lamp 1"}}),
     [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Addressing, TimesOutTwoMinutesAfterOkWithTheStartIncluded) {

@@ -126,6 +126,12 @@ TEST_F(Upgrade, NewFirmwareRunsAndIsReadBack) {
         const auto now = ReadIdentity(*registry, kIndex);
         ASSERT_TRUE(now.Answered());
         EXPECT_EQ(*now, fresh);
+        // The luminaire itself now carries the new identity: the list, the
+        // compatibility level and the service file's "Firmware version" line.
+        EXPECT_EQ(Lum().FirmwareKind(), "Z4EV");
+        EXPECT_EQ(Lum().VersionText(), "2.06.00");
+        EXPECT_EQ(Lum().VersionMajor(), 2);
+        EXPECT_EQ(Lum().VersionMinor(), 6);
         EXPECT_EQ(bootloader->Confirmations(), 1);
 
         EXPECT_EQ(LastBox(), app::StringTable::Load(app::ids::kFirmwareUpgraded));

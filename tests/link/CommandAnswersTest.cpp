@@ -134,13 +134,39 @@ TEST_F(CommandAnswers, ShortAnswersFailAndDecodeNothing) {
         EXPECT_TRUE(call.run(*registry, full).Answered()) << call.name;
 
         ResetStoredStatus();
+        boxes.Clear();
         Answer(call.command, 0, std::vector<uint8_t>(it->second - 1, 1));
         Outs outs;
-        EXPECT_TRUE(call.run(*registry, outs).Failed()) << call.name;
+        const CommandResult result = call.run(*registry, outs);
+        EXPECT_TRUE(result.Failed()) << call.name;
         EXPECT_EQ(outs, Outs{}) << call.name;
         ExpectStatusUntouched(call.name);
+        // A failed exchange like any other: marked, and told once where the
+        // wrapper reports errors (these rows run the caller's choice silent).
+        EXPECT_TRUE(lum->communicationError) << call.name;
+        EXPECT_EQ(boxes.Shown().size(), result.reported ? 1u : 0u) << call.name;
     }
-    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(CommandAnswers, ShortAnswerIsReportedOnceWhereErrorsAreReported) {
+    LogIn();
+    Answer('e', 0, std::vector<uint8_t>(142, 0));
+    for (const bool report : {false, true}) {
+        boxes.Clear();
+        const auto status =
+            registry->ReadStatus(kIndex, {.waitCursor = false, .reportErrors = report});
+        EXPECT_TRUE(status.Failed()) << report;
+        EXPECT_EQ(status.Reported(), report);
+        EXPECT_TRUE(lum->communicationError) << report;
+        EXPECT_EQ(boxes.Texts(), report
+                                     ? std::vector<std::string>{"Error during communication with "
+                                                                "luminaire.\nLuminaire: Lamp 1"}
+                                     : std::vector<std::string>{});
+    }
+    // The next good answer clears the mark.
+    Answer('e', 0, std::vector<uint8_t>(143, 0));
+    EXPECT_TRUE(registry->ReadStatus(kIndex, lnk::kReportErrors).Answered());
+    EXPECT_FALSE(lum->communicationError);
 }
 
 TEST_F(CommandAnswers, ResultCodeWithCleanFlagsIsDoneWithThatCode) {
