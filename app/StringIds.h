@@ -328,6 +328,10 @@ inline constexpr uint32_t kMenuLightPower = 58001;  // "&Light power"
 inline constexpr uint32_t kManualLink = 58002;      // "Tarvek5 LED zed2 user manual"
 inline constexpr uint32_t kNotAvailableYet = 58003; // "This tool is not available yet."
 
+// Window program: the configuration editor's day plot.
+inline constexpr uint32_t kGroupDayPlot = 58100;   // " Light over the day: "
+inline constexpr uint32_t kGroupWeekPlot = 58101;  // " Light on %1!s! and over the week: "
+
 // Maintenance tools: status words, upgrade progress and the configuration
 // snapshot kept around an upgrade.
 inline constexpr uint32_t kStatusOk = 57900;                 // "OK"

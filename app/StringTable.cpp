@@ -348,6 +348,8 @@ constexpr StringEntry kStrings[] = {
     StringEntry{ids::kMenuLightPower, "&Light power"},
     StringEntry{ids::kManualLink, "Tarvek5 LED zed2 user manual"},
     StringEntry{ids::kNotAvailableYet, "This tool is not available yet."},
+    StringEntry{ids::kGroupDayPlot, " Light over the day: "},
+    StringEntry{ids::kGroupWeekPlot, " Light on %1!s! and over the week: "},
 };
 
 constexpr bool SortedById() {

@@ -14,6 +14,7 @@
 #include "app/ScriptedMessageBoxes.h"
 #include "ops/luminaires/LuminaireListModel.h"
 #include "sim/BackendSelection.h"
+#include "tools/screenshots/ConfigurationShots.h"
 #include "ui/luminaires/CDlgMainTab1.h"
 #include "ui/main/CDlgMain.h"
 #include "ui/main/CDlgStartInfo.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
     Settle(2500);  // the poll reads the selected luminaires' status
     Save(&window, "main-window.png");
+    shots::TakeConfigurationShots(window, boxes, Save, Settle);
     window.close();
     ui::QtEventPump::Uninstall();
     return 0;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/StringIds.h"
+#include "ops/configurations/ConfigurationSendFlow.h"
 #include "ops/luminaires/ActionContext.h"
 #include "ops/luminaires/BlinkAction.h"
 #include "ops/luminaires/ChangePasswordAction.h"
@@ -24,6 +25,7 @@
 #include "ui/luminaires/LuminaireTableModel.h"
 #include "ui/main/CDlgMain.h"
 #include "ui/ports/QtDialogs.h"
+#include "ui/ports/QtEventPump.h"
 #include "ui/ports/QtFileChooser.h"
 #include "ui/ports/QtMessageBoxes.h"
 #include "ui/ports/QtProgressWindows.h"
@@ -216,6 +218,8 @@ void CDlgMainTab1::UpdateControls() {
     main_.UpdateControls();
 }
 
+// While the bar runs the page takes no input (a write to the selection
+// walks it); the window keeps repainting at every step.
 void CDlgMainTab1::ShowProgress(int range) {
     if (range < 0) {
         progress_->setRange(0, 0);  // marquee
@@ -224,14 +228,18 @@ void CDlgMainTab1::ShowProgress(int range) {
     }
     progress_->setValue(0);
     progress_->show();
+    setEnabled(false);
 }
 
 void CDlgMainTab1::StepProgress() {
     progress_->setValue(progress_->value() + 1);
+    QtEventPump::PumpOnce();
 }
 
 void CDlgMainTab1::HideProgress() {
     progress_->hide();
+    setEnabled(true);
+    view_->setFocus();
 }
 
 void CDlgMainTab1::PostAnswer(const lnk::AnswerNotice& notice) {
@@ -313,15 +321,25 @@ void CDlgMainTab1::LuminaireStatus() {
     }
 }
 
-void CDlgMainTab1::SetupLuminaires() {
-    ops::ActionContext action{registry_, list_.Selection(), Ports()};
-    if (action.RequireAny()) {
-        action.ports.Information(app::ids::kNotAvailableYet);
+std::vector<ops::SelectedLuminaire> CDlgMainTab1::SelectedLuminaires() const {
+    std::vector<ops::SelectedLuminaire> selected;
+    for (int row = 0; row < list_.RowCount(); ++row) {
+        if (list_.IsSelected(row)) {
+            const ops::RowTexts& texts = list_.Texts(row);
+            selected.push_back({list_.IndexOf(row), texts.number, texts.name, texts.communication});
+        }
     }
+    return selected;
+}
+
+void CDlgMainTab1::SetupLuminaires() {
+    ops::ConfigurationSendFlow::Setup(registry_, SelectedLuminaires(), list_.SelectionLevel(),
+                                      library_, Ports());
 }
 
 void CDlgMainTab1::SendConfiguration() {
-    SetupLuminaires();
+    ops::ConfigurationSendFlow::Send(registry_, SelectedLuminaires(), list_.SelectionLevel(),
+                                     library_, Ports());
 }
 
 void CDlgMainTab1::FirmwareUpgrade() {

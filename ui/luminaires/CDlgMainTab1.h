@@ -4,10 +4,12 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "config/ConfigLibrary.h"
 #include "link/AnswerSink.h"
 #include "link/LuminaireRegistry.h"
+#include "ops/configurations/SendConfigurationDialog.h"
 #include "ops/luminaires/ListView.h"
 #include "ops/luminaires/LuminaireListModel.h"
 #include "ops/main/ControlAvailability.h"
@@ -107,6 +109,8 @@ private:
     void BuildLayout();
     void SyncSelection();
     void SizeColumns();
+    // The selected rows, top to bottom, with the texts the send dialog shows.
+    std::vector<ops::SelectedLuminaire> SelectedLuminaires() const;
     // A tool that another part of the program will carry: its selection and
     // version gate, then a note that it isn't there yet.
     void NotYet(int tool);

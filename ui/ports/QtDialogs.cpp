@@ -4,6 +4,10 @@
 
 #include "app/MessageBoxService.h"
 #include "app/StringIds.h"
+#include "ui/config_editor/CDlgCfgLum.h"
+#include "ui/config_editor/CDlgSchEntry.h"
+#include "ui/config_editor/CDlgSlider.h"
+#include "ui/configurations/CDlgSendCfg.h"
 #include "ui/dialogs/CDlgChangePass.h"
 #include "ui/dialogs/CDlgDate.h"
 #include "ui/dialogs/CDlgLightPower.h"
@@ -47,24 +51,22 @@ std::optional<uint8_t> QtDialogs::AskLightPower(uint8_t currentPercent) {
     return CDlgLightPower::Ask(Owner(), currentPercent);
 }
 
-bool QtDialogs::AskSendConfiguration(ops::SendConfigurationDialog&) {
-    NotAvailable();
-    return false;
+bool QtDialogs::AskSendConfiguration(ops::SendConfigurationDialog& dialog) {
+    return CDlgSendCfg::Ask(Owner(), boxes_, dialog);
 }
 
-bool QtDialogs::EditConfiguration(ops::ConfigEditorDialog&) {
-    NotAvailable();
-    return false;
+bool QtDialogs::EditConfiguration(ops::ConfigEditorDialog& dialog) {
+    return CDlgCfgLum::Edit(Owner(), boxes_, dialog);
 }
 
-bool QtDialogs::AskSchedulerEntry(ops::SchedulerEntryDialog&) {
-    NotAvailable();
-    return false;
+bool QtDialogs::AskSchedulerEntry(ops::SchedulerEntryDialog& dialog) {
+    return CDlgSchEntry::Ask(Owner(), boxes_, dialog);
 }
 
-bool QtDialogs::AskSliderValue(ops::SliderDialog&) {
-    NotAvailable();
-    return false;
+bool QtDialogs::AskSliderValue(ops::SliderDialog& dialog) {
+    const std::optional<QPoint> at = sliderAt_;
+    sliderAt_.reset();
+    return CDlgSlider::Ask(Owner(), boxes_, dialog, at);
 }
 
 void QtDialogs::ShowStatus(ops::StatusDialog&) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <optional>
+
 #include "ops/ports/Dialogs.h"
 
 class QWidget;
@@ -31,12 +34,17 @@ public:
     bool RunUpgrade(ops::UpgradeDialog& dialog) override;
     bool RunAddressing(ops::AddressingDialog& dialog) override;
 
+    // The next value dialog opens with its top-left corner here (screen
+    // pixels): over the button whose value it sets.
+    void PlaceNextSlider(const QPoint& topLeft) { sliderAt_ = topLeft; }
+
 private:
     QWidget* Owner() const;
     void NotAvailable();
 
     QWidget* owner_;
     app::MessageBoxService& boxes_;
+    std::optional<QPoint> sliderAt_;
 };
 
 }  // namespace ui
