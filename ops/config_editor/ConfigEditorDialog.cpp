@@ -350,6 +350,11 @@ bool ConfigEditorDialog::CollectSettings(bool nameCheck, const std::string& titl
                                          app::MessageBoxService& boxes) {
     working_.date = platform::DateTime::Now();
     working_.workMode = SelectedWorkMode();
+    // The two DLS values are what their sliders show: a value read from
+    // elsewhere that the luminaire's range doesn't hold (a version-3
+    // luminaire takes at most 140 lx) would be refused by the luminaire.
+    working_.dlsOnThreshold = static_cast<uint16_t>(DlsOnThresholdPosition());
+    working_.dlsFollowerLevel = static_cast<uint16_t>(DlsFollowerPosition());
     EditorLimits::FixUneditedValues(working_, options_.versionMajor);
     if (!nameCheck) {
         return true;

@@ -88,8 +88,7 @@ void SaveScreenArea(QWidget* a, QWidget* b, const char* name, const SaveWidget& 
         area = area.united(b->frameGeometry());
     }
     QLabel picture;
-    picture.setPixmap(
-        a->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()));
+    picture.setPixmap(a->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()));
     picture.resize(area.size());
     save(&picture, name);
 }
@@ -99,8 +98,8 @@ void SaveScreenArea(QWidget* a, QWidget* b, const char* name, const SaveWidget& 
 void TakeConfigurationShots(ui::CDlgMain& window, app::ScriptedMessageBoxes& boxes,
                             const SaveWidget& save, const Settle& settle) {
     config::ConfigLibrary& library = window.Library();
-    library.InsertFront(std::make_unique<config::CLuminaireConfig>(
-        Named("Car park 60 %", wm::kFix, 600)));
+    library.InsertFront(
+        std::make_unique<config::CLuminaireConfig>(Named("Car park 60 %", wm::kFix, 600)));
     library.InsertFront(
         std::make_unique<config::CLuminaireConfig>(Named("Park path daylight", wm::kDls)));
     library.InsertFront(

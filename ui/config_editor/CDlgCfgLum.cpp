@@ -132,8 +132,8 @@ void CDlgCfgLum::BuildLayout() {
 
     dls_ = new QGroupBox(UiText(app::ids::kGroupDlsSettings), this);
     dls_->setObjectName(QStringLiteral("dlsGroup"));
-    dlsSlider_ = MakeSlider(dls_, "dlsSlider", editor_.DlsFollowerRange(),
-                            editor_.DlsFollowerPosition());
+    dlsSlider_ =
+        MakeSlider(dls_, "dlsSlider", editor_.DlsFollowerRange(), editor_.DlsFollowerPosition());
     dlsText_ = MakeValueText(dls_, editor_.DlsFollowerText());
     connect(dlsSlider_, &QSlider::valueChanged, this, [this](int position) {
         editor_.MoveDlsFollower(position);

@@ -19,7 +19,7 @@ namespace {
 constexpr int kFullLevel = 1000;  // 0.1 %
 constexpr int kLeft = 40;         // room for "100 %"
 constexpr int kRight = 10;
-constexpr int kTop = 20;          // the legend
+constexpr int kTop = 20;  // the legend
 constexpr int kHourLabels = 16;
 constexpr int kWeekRow = 11;
 constexpr int kWeekGap = 6;
@@ -130,12 +130,13 @@ void DayPlot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     const int week = week_ ? kWeekGap + 7 * kWeekRow : 0;
-    const QRect day(kLeft, kTop, width() - kLeft - kRight, height() - kTop - kHourLabels - week - 2);
+    const QRect day(kLeft, kTop, width() - kLeft - kRight,
+                    height() - kTop - kHourLabels - week - 2);
     PaintLegend(painter, QRect(kLeft, 0, day.width(), kTop - 4));
     PaintDay(painter, day);
     if (week_) {
-        PaintWeek(painter, QRect(kLeft, day.bottom() + kHourLabels + kWeekGap, day.width(),
-                                 7 * kWeekRow));
+        PaintWeek(painter,
+                  QRect(kLeft, day.bottom() + kHourLabels + kWeekGap, day.width(), 7 * kWeekRow));
     }
     if (!isEnabled()) {
         painter.fillRect(rect(), QColor(255, 255, 255, 110));
@@ -198,8 +199,9 @@ void DayPlot::PaintDay(QPainter& painter, const QRect& area) const {
     // Bands first, then the level lines over them.
     for (const ops::ProfileSpan& span : day_.spans) {
         if (IsBand(span)) {
-            const QRect band(QPoint(X(area, span.startMinute), Y(area, std::max(span.low, span.high))),
-                             QPoint(X(area, span.endMinute), Y(area, std::min(span.low, span.high))));
+            const QRect band(
+                QPoint(X(area, span.startMinute), Y(area, std::max(span.low, span.high))),
+                QPoint(X(area, span.endMinute), Y(area, std::min(span.low, span.high))));
             painter.fillRect(band, Style(span.kind).band);
         }
     }

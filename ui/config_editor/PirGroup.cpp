@@ -56,7 +56,8 @@ PirGroup::PirGroup(QWidget* parent)
         button->setGeometry(QRect(p.at, kButtonSize));
         buttons_.at(static_cast<size_t>(p.button)) = button;
         const ops::PirButton which = p.button;
-        connect(button, &QPushButton::clicked, this, [this, which] { emit ValueButtonClicked(which); });
+        connect(button, &QPushButton::clicked, this,
+                [this, which] { emit ValueButtonClicked(which); });
     }
     const int row = Picture::kHeight + kStripGap;
     strip_ = new CCtrlPreviewPIR(canvas);

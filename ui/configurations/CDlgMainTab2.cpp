@@ -66,8 +66,7 @@ void CDlgMainTab2::BuildLayout() {
         {kEdit, app::ids::kButtonEdit, "edit", &CDlgMainTab2::Edit},
         {kRemove, app::ids::kButtonRemove, "remove", &CDlgMainTab2::Remove},
         {kSaveInFile, app::ids::kButtonSaveInFile, "saveInFile", &CDlgMainTab2::SaveInFile},
-        {kLoadFromFile, app::ids::kButtonLoadFromFile, "loadFromFile",
-         &CDlgMainTab2::LoadFromFile},
+        {kLoadFromFile, app::ids::kButtonLoadFromFile, "loadFromFile", &CDlgMainTab2::LoadFromFile},
     };
     auto* column = new QVBoxLayout;
     QWidget* previous = view_;

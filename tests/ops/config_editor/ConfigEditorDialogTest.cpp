@@ -312,6 +312,27 @@ TEST_F(ConfigEditorTest, CollectSettingsFixesTheValuesWithoutControls) {
     }
 }
 
+// A version-3 luminaire refuses an on threshold above 140 lx: what the
+// sliders show is what gets uploaded, not a value they can't reach.
+TEST_F(ConfigEditorTest, CollectSettingsTakesTheDlsSlidersPositions) {
+    struct Case {
+        uint8_t major;
+        uint16_t onThreshold, follower;
+        uint16_t collectedOn, collectedFollower;
+    };
+    for (const Case& c :
+         {Case{3, 200, 350, 140, 300}, Case{4, 200, 350, 200, 350}, Case{4, 20, 450, 40, 400}}) {
+        SCOPED_TRACE(int(c.major));
+        CLuminaireConfig read;
+        read.dlsOnThreshold = c.onThreshold;
+        read.dlsFollowerLevel = c.follower;
+        ConfigEditorDialog editor(read, library, {.setupMode = true, .versionMajor = c.major});
+        ASSERT_TRUE(editor.CollectSettings(false, "", ports));
+        EXPECT_EQ(editor.Result().dlsOnThreshold, c.collectedOn);
+        EXPECT_EQ(editor.Result().dlsFollowerLevel, c.collectedFollower);
+    }
+}
+
 TEST_F(ConfigEditorTest, LibraryOkAppliesTheNameRule) {
     library.Append(std::make_unique<CLuminaireConfig>(CLuminaireConfig::MakeFactory()));
     ConfigEditorDialog editor(CLuminaireConfig(), library, {});
