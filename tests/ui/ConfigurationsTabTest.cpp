@@ -236,6 +236,22 @@ TEST_F(ConfigurationsTabTest, SendThroughTheDialogWritesTwoLuminaires) {
             EXPECT_EQ(lamps.topLevelItem(row)->text(1).toStdString(), texts.name);
             EXPECT_EQ(lamps.topLevelItem(row)->text(2), QStringLiteral("LOGGED"));
         }
+        // A double click shows the configuration view only.
+        bool viewed = false;
+        ModalAnswer::Next(
+            [&](QWidget* view) {
+                ASSERT_NE(qobject_cast<CDlgCfgLum*>(view), nullptr);
+                EXPECT_EQ(view->windowTitle(), QStringLiteral("Configuration - Car park 40 %"));
+                EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("ok"))->isVisible());
+                view->findChild<QPushButton*>(QStringLiteral("close"))->click();
+                viewed = true;
+            },
+            dialog);
+        CCtrlListEx& list = dialog->Configurations();
+        const QPoint row0 = list.visualRect(list.model()->index(0, 1)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row0);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row0);
+        EXPECT_TRUE(viewed);
         // Row 0, the newest, is selected on opening.
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
