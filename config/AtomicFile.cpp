@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace config {
@@ -56,11 +59,55 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// mkostemp's suffix length; a temporary is ".<name>." followed by it.
+constexpr size_t kSuffixLength = 6;
+
+// A temporary younger than this may belong to a Write still running.
+constexpr auto kStaleAge = std::chrono::minutes(1);
+
+bool IsTemporaryOf(const std::string& candidate, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    if (candidate.size() != prefix.size() + kSuffixLength || !candidate.starts_with(prefix)) {
+        return false;
+    }
+    for (size_t i = prefix.size(); i < candidate.size(); ++i) {
+        if (std::isalnum(static_cast<unsigned char>(candidate[i])) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
 }  // namespace
 
+void AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    const std::string name = path.filename().string();
+    if (name.empty()) {
+        return;
+    }
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code entryError;
+        if (!IsTemporaryOf(entry.path().filename().string(), name) ||
+            !entry.is_regular_file(entryError) || entry.is_symlink(entryError)) {
+            continue;
+        }
+        const auto written = entry.last_write_time(entryError);
+        if (!entryError && now - written >= kStaleAge) {
+            fs::remove(entry.path(), entryError);
+        }
+    }
+}
+
 bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder = FolderOf(path);
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -98,6 +145,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_
         return abandon(false);
     }
     SyncFolder(folder);
+    RemoveStaleTemporaries(path);
     return true;
 }
 

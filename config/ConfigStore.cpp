@@ -101,6 +101,8 @@ bool AskOverwrite(app::MessageBoxService& boxes, app::OwnerWindow owner, const s
 bool LoadConfigLibrary(ConfigLibrary& library, app::MessageBoxService& boxes) {
     const std::filesystem::path path{kLibraryFileName};
     library.Clear();
+    // Whatever a save killed midway left behind; the file itself is whole.
+    AtomicFile::RemoveStaleTemporaries(path);
     std::vector<uint8_t> bytes;
     const ReadResult read = ReadWholeFile(path, bytes);
     if (read == ReadResult::Ok && LibraryFile::Decode(bytes, library)) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,42 @@ TEST(AtomicFile, CreatesFileInAnotherFolder) {
     ASSERT_TRUE(AtomicFile::Write(dir.Path() / "out" / "a.cfg", Bytes{7}));
     EXPECT_EQ(ReadBytes("out/a.cfg"), Bytes{7});
     EXPECT_FALSE(AtomicFile::Write(dir.Path() / "missing" / "a.cfg", Bytes{7}));
+}
+
+// What a kill midway through earlier Writes leaves, next to look-alikes that
+// are not ours or may still be in use.
+TEST(AtomicFile, RemovesStaleTemporariesOfItsOwnNamingOnly) {
+    TempDirectory dir;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    const auto make = [&](const std::string& name, bool stale) {
+        WriteBytes(name, Bytes(100, 0x33));
+        if (stale) {
+            std::filesystem::last_write_time(name, old);
+        }
+    };
+    make("lib.dat", true);
+    make(".lib.dat.a1B2c3", true);
+    make(".lib.dat.Zz9yX8", true);
+    make(".lib.dat.q1W2e3", false);     // a Write in progress elsewhere
+    make(".lib.dat.a1B2c", true);       // not our suffix length
+    make(".lib.dat.a1-2c3", true);      // not our alphabet
+    make(".lib.dat.bad.a1B2c3", true);  // another file's temporary
+    make(".x.cfg.a1B2c3", true);
+    make("lib.dat.bad", true);
+    std::filesystem::create_directory(".lib.dat.D1r2c3");
+    std::filesystem::last_write_time(".lib.dat.D1r2c3", old);
+
+    ASSERT_TRUE(AtomicFile::Write("lib.dat", Bytes{1, 2, 3}));
+    EXPECT_EQ(dir.Entries(),
+              (std::vector<std::string>{".lib.dat.D1r2c3", ".lib.dat.a1-2c3", ".lib.dat.a1B2c",
+                                        ".lib.dat.bad.a1B2c3", ".lib.dat.q1W2e3", ".x.cfg.a1B2c3",
+                                        "lib.dat", "lib.dat.bad"}));
+    EXPECT_EQ(ReadBytes("lib.dat"), (Bytes{1, 2, 3}));
+
+    // Also without a save, and in another folder than the current one.
+    std::filesystem::last_write_time(".x.cfg.a1B2c3", old);
+    AtomicFile::RemoveStaleTemporaries(dir.Path() / "x.cfg");
+    EXPECT_FALSE(std::filesystem::exists(".x.cfg.a1B2c3"));
 }
 
 class AtomicFileFailure : public testing::TestWithParam<AtomicFile::Step> {};

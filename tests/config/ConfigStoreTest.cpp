@@ -144,6 +144,18 @@ TEST_F(ConfigStore, InterruptedSaveLeavesOldLibraryIntact) {
     EXPECT_EQ(Names(LibraryOnDisk()), (std::vector<std::string>{"lost in the crash", "kept"}));
 }
 
+TEST_F(ConfigStore, LoadRemovesTemporariesOfAKilledSave) {
+    WriteLibrary({"kept"});
+    WriteBytes(".Tarvek5.dat.k1LLed", Bytes(500, 0x44));
+    std::filesystem::last_write_time(
+        ".Tarvek5.dat.k1LLed",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    ASSERT_TRUE(LoadConfigLibrary(library_, boxes_));
+    EXPECT_EQ(Names(library_), std::vector<std::string>{"kept"});
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Tarvek5.dat"});
+}
+
 TEST_F(ConfigStore, FailedExportLeavesNoPartialFile) {
     const auto cfg = Named("Bridge");
     {
