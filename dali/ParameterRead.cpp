@@ -11,6 +11,8 @@ constexpr uint8_t kFlagNotLoggedIn = 0x20;
 constexpr uint8_t kRequestLength = 5;
 // Answer data: one unused byte, the 16-bit result code, the 32-bit value.
 constexpr uint8_t kAnswerDataLength = 7;
+// A driver that refuses a read may leave the value out; the code is enough.
+constexpr uint8_t kRefusalDataLength = 3;
 
 }  // namespace
 
@@ -35,19 +37,31 @@ ParameterAnswer DecodeParameterAnswer(std::span<const uint8_t> answer) {
         result.notLoggedIn = true;
         return result;
     }
-    // The length byte must cover the layout, and the bytes it announces must be there.
-    if (length < kAnswerDataLength || !header.Has(length)) {
+    // The bytes the length announces must be there, and the length must
+    // cover the code; a value is only taken from an answer long enough for it.
+    if (length < kRefusalDataLength || !header.Has(length)) {
         return result;
     }
     platform::ByteReader data(header.Bytes(length));
     data.Skip(1);
     const uint16_t resultCode = data.U16();
+    if (!data.Ok()) {
+        return result;
+    }
+    if (resultCode != 0) {
+        // A refusal: the code is what the file shows, whatever follows it.
+        result.ok = true;
+        result.resultCode = resultCode;
+        return result;
+    }
+    if (length < kAnswerDataLength) {
+        return result;  // a value was promised and is cut short
+    }
     const uint32_t value = data.U32();
     if (!data.Ok()) {
         return result;
     }
     result.ok = true;
-    result.resultCode = resultCode;
     result.value = value;
     return result;
 }

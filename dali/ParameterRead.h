@@ -15,7 +15,8 @@ inline constexpr uint8_t kMemoryReadCode = 0xCB;
 inline constexpr uint8_t kBroadcastDriver = 255;
 
 // What an answer to `a` says. ok is false when the answer is too short for its
-// layout; then nothing else is meaningful. With notLoggedIn set the luminaire
+// layout; then nothing else is meaningful. A refusal (non-zero code) needs
+// only the bytes up to its code; a value needs the whole layout. With notLoggedIn set the luminaire
 // refused the request and carried no data.
 struct ParameterAnswer {
     bool ok = false;

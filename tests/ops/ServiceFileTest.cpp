@@ -287,6 +287,13 @@ TEST_F(ServiceFile, FailuresAndCancelLeaveNoFileAndKeepAnOlderOne) {
              });
          },
          -1, ServiceFileWriter::kFailed},
+        {"parameter value cut short",
+         [&] {
+             emu->SetHandler('a', [](const lnk::Message&) {
+                 return Reply{0, {0x00, 0x00, 0x00, 0x05, 0x00}};
+             });
+         },
+         -1, ServiceFileWriter::kFailed},
         {"cancel at once", [] {}, 0, ServiceFileWriter::kCancelled},
     };
     for (const auto& c : cases) {
@@ -307,6 +314,20 @@ TEST_F(ServiceFile, FailuresAndCancelLeaveNoFileAndKeepAnOlderOne) {
         firmware = sim::LuminaireFirmware::Install(*emu);
         drivers = sim::EmulatedDaliDrivers::Install(*emu, 2, {.progressHandler = false});
     }
+}
+
+// A driver may refuse with the code alone; each refused parameter is its
+// error line and the file is still written.
+TEST_F(ServiceFile, RefusalWithoutAValueIsTheParametersErrorLine) {
+    emu->SetHandler('a', [](const lnk::Message&) { return Reply{0, {0x00, 0xEA, 0x03}}; });
+    ScriptedProgress wait;
+    ASSERT_EQ(Write(wait), ServiceFileWriter::kComplete);
+    const std::string written = ReadFile(path);
+    for (const auto& p : dali::kDriverParameters) {
+        SCOPED_TRACE(std::string(p.Name()));
+        EXPECT_NE(written.find(std::string(p.Name()) + "; error 1002\r\n"), std::string::npos);
+    }
+    EXPECT_TRUE(written.ends_with("; error 1002\r\n"));
 }
 
 TEST_F(ServiceFile, CancelInTheDriverBlocksStopsReading) {
