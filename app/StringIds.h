@@ -345,4 +345,23 @@ inline constexpr uint32_t kSnapshotRestoreFailed = 57907;    // "The configurati
 inline constexpr uint32_t kSnapshotReadBackFailed = 57908;   // "The configuration could not be ..."
 inline constexpr uint32_t kSnapshotMoreDifferences = 57909;  // "... and %1!u! more"
 
+// Maintenance tools in the window: the image summary, the snapshot
+// difference view, the driver table and the work-time chart.
+inline constexpr uint32_t kUpgradeImageSummary = 57910;       // "%1!u! blocks, %2!u! bytes, firm..."
+inline constexpr uint32_t kUpgradeImageIncompatible = 57911;  // "This image does not fit the lum..."
+inline constexpr uint32_t kSnapshotDiffTitle = 57912;         // "Configuration changed by the up..."
+inline constexpr uint32_t kSnapshotDiffIntro = 57913;         // "The configuration of the lumina..."
+inline constexpr uint32_t kSnapshotDiffQuestion = 57914;      // "Do you want to write back the c..."
+inline constexpr uint32_t kColumnSetting = 57915;             // "Setting"
+inline constexpr uint32_t kColumnBeforeUpgrade = 57916;       // "Before the upgrade"
+inline constexpr uint32_t kColumnNow = 57917;                 // "Now"
+inline constexpr uint32_t kButtonWriteBack = 57918;           // "Write back"
+inline constexpr uint32_t kButtonKeep = 57919;                // "Keep"
+inline constexpr uint32_t kButtonReadAllParameters = 57920;   // "Read all parameters"
+inline constexpr uint32_t kButtonCopyToClipboard = 57921;     // "Copy to clipboard"
+inline constexpr uint32_t kColumnParameter = 57922;           // "Parameter"
+inline constexpr uint32_t kColumnValue = 57923;               // "Value"
+inline constexpr uint32_t kWorkTimeChartTitle = 57924;        // "Work time per light level [h.]"
+inline constexpr uint32_t kDriverTableWait = 57925;           // "Reading the parameters of drive..."
+
 }  // namespace app::ids

@@ -5,8 +5,37 @@
 #include "app/StringTable.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
+#include "ops/ServiceFileName.h"
+#include "platform/DateTime.h"
 
 namespace ops {
+
+std::optional<ServiceFileWriter::Result> ServiceFileFlow::Run(lnk::LuminaireRegistry& registry,
+                                                              int index, const Ports& ports) {
+    const lnk::CCommunicationLuminaire* lum = registry.Checked(index);
+    if (lum == nullptr) {
+        return std::nullopt;
+    }
+    const app::OwnerWindow owner = ports.list.Owner();
+    const auto serial = ReadSerial(registry, index, owner);
+    if (!serial) {
+        ports.list.RefreshLuminaire(index);
+        return std::nullopt;
+    }
+    if (!ports.Ask(app::ids::kServiceFileQuestion)) {
+        return std::nullopt;
+    }
+    const auto path =
+        ports.files.ChooseSave(ServiceFileRequest(lum->Name(), platform::DateTime::Now()));
+    if (!path) {
+        ports.list.RefreshLuminaire(index);
+        return std::nullopt;
+    }
+    const ServiceFileWriter::Result result =
+        Write(registry, index, *serial, *path, ports.progress, owner);
+    ports.list.RefreshLuminaire(index);
+    return result;
+}
 
 std::optional<std::string> ServiceFileFlow::ReadSerial(lnk::LuminaireRegistry& registry, int index,
                                                        app::OwnerWindow owner) {

@@ -7,6 +7,7 @@
 
 #include "app/MessageBoxService.h"
 #include "ops/ServiceFileWriter.h"
+#include "ops/ports/Ports.h"
 #include "ops/ports/ProgressWindows.h"
 
 namespace lnk {
@@ -27,6 +28,14 @@ namespace ops {
 // Messages go through the registry's message boxes.
 class ServiceFileFlow {
 public:
+    // The whole menu handler once the page has let the one selected
+    // luminaire through its selection and version gate: `z`, the question,
+    // the save dialog (suggesting the luminaire's name and today), the file
+    // under its wait window with the message of the result, and the row
+    // refreshed. Nothing when it stopped before writing.
+    static std::optional<ServiceFileWriter::Result> Run(lnk::LuminaireRegistry& registry, int index,
+                                                        const Ports& ports);
+
     // The sensor serial number (`z`, reporting errors). Empty when the flow
     // stops: the request failed (already reported) or the luminaire wants a
     // login (said here).

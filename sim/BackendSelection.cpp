@@ -11,6 +11,30 @@
 
 namespace sim {
 
+namespace {
+
+// Some years of night-time work, so that the status dialogs have something
+// to show: mostly dark by day, dimmed late at night, full in the evening.
+void SeedCounters(LuminaireFirmware& application, int n, bool sensors) {
+    static constexpr uint32_t kHoursPerBand[12] = {12400, 0,   310, 1650, 2900, 3400,
+                                                   760,   240, 180, 150,  420,  2280};
+    const uint32_t scale = 80 + 10 * static_cast<uint32_t>(n);  // percent, per lamp
+    uint32_t lit = 0;
+    for (size_t band = 0; band < 12; ++band) {
+        const uint32_t hours = kHoursPerBand[band] * scale / 100;
+        application.SetWorkTime(band, hours * 3600);
+        lit += band == 0 ? 0 : hours;
+    }
+    if (sensors) {
+        application.SetModeTimes(lit * 3600, lit * 3600, 0);
+    } else {
+        application.SetModeTimes(0, 0, lit * 3600);
+    }
+    application.SetEnergyCounter(0, lit * 38);  // about 38 W while lit
+}
+
+}  // namespace
+
 std::shared_ptr<SimAir> MakeDemoAir() {
     // A street that shows the program's range: most luminaires logged in on
     // current firmware, and one of each case an engineer meets.
@@ -50,6 +74,7 @@ std::shared_ptr<SimAir> MakeDemoAir() {
             firmware.application->SetSensorsEnabled(true, true);
             firmware.application->SetWorkMode(lamp.workMode);
         }
+        SeedCounters(*firmware.application, n, lamp.workMode == 6);
         if (lamp.inBootloader) {
             EmulatedBootloader::Settings settings;
             settings.startsInBootloader = true;

@@ -319,6 +319,21 @@ void LuminaireFirmware::SetEnergyCounter(size_t index, uint32_t wh) {
     energyWh_.at(index) = wh;
 }
 
+void LuminaireFirmware::SetWorkTime(size_t band, uint32_t seconds) {
+    Lock lock(mutex_);
+    Advance();
+    workMs_.at(band) = uint64_t{seconds} * 1000;
+}
+
+void LuminaireFirmware::SetModeTimes(uint32_t pirSeconds, uint32_t dlsSeconds,
+                                     uint32_t fixSeconds) {
+    Lock lock(mutex_);
+    Advance();
+    pirModeMs_ = uint64_t{pirSeconds} * 1000;
+    dlsModeMs_ = uint64_t{dlsSeconds} * 1000;
+    fixModeMs_ = uint64_t{fixSeconds} * 1000;
+}
+
 void LuminaireFirmware::Restart() {
     Lock lock(mutex_);
     Advance();

@@ -74,6 +74,10 @@ public:
     void SetNominalPowerW(uint32_t watts);
     void SetAmbientTemperature(int16_t tenthsDegC);
     void SetEnergyCounter(size_t index, uint32_t wh);
+    // A luminaire that has been working for a while: seconds spent in each of
+    // the twelve level bands, and in each work mode.
+    void SetWorkTime(size_t band, uint32_t seconds);
+    void SetModeTimes(uint32_t pirSeconds, uint32_t dlsSeconds, uint32_t fixSeconds);
     // A restart: counts a system start and drops login, signal and forcing.
     void Restart();
     // The PIR sensor sees something: an activation, and its maximum follows.

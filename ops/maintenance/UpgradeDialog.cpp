@@ -52,12 +52,14 @@ UpgradeDialog::UpgradeDialog(firmware::UpgradeController& controller,
                              const firmware::ImageInfo& image, UpgradeSnapshot& snapshot)
     : controller_(controller), blocks_(blocks), image_(image), snapshot_(snapshot) {}
 
+bool UpgradeDialog::Compatible() const {
+    return firmware::CheckCompatibility(Current().name, Current().version, image_.version).allowed;
+}
+
 bool UpgradeDialog::PressUpgrade(app::Progress& bar) {
     // The snapshot is only worth keeping for an image the controller will
     // send; a refused one is told by PressUpgrade below.
-    const bool compatible =
-        firmware::CheckCompatibility(Current().name, Current().version, image_.version).allowed;
-    if (compatible && image_.valid && !blocks_.empty() && !snapshot_.TakeBefore()) {
+    if (Compatible() && image_.valid && !blocks_.empty() && !snapshot_.TakeBefore()) {
         return false;
     }
     BarWithEstimate progress(bar, blocks_.size());

@@ -34,6 +34,10 @@ public:
     const std::string& NewVersion() const { return image_.version; }
     bool HasMarker() const { return image_.valid; }
     size_t Blocks() const { return blocks_.size(); }
+    uint32_t Bytes() const { return image_.totalLength; }
+    // Whether the image may replace the current firmware; told before
+    // anything is sent, and checked again when "Upgrade" is pressed.
+    bool Compatible() const;
     // " Bootloader: " is filled while the upgrade runs (through the bar's texts).
 
     // "Upgrade" pressed. True when the dialog closes with OK: the upgrade

@@ -65,10 +65,14 @@ UpgradeSnapshot::After UpgradeSnapshot::CheckAfter() {
     if (differences_.empty()) {
         return After::Unchanged;
     }
-    const std::string question = app::FormatMessageId(
-        ids::kSnapshotDiffers, {LuminaireName(), DifferenceLines(differences_)});
-    if (ports_.boxes.ShowText(ports_.list.Owner(), question, app::MessageIcon::Question) !=
-        app::MessageButton::Yes) {
+    std::optional<bool> restore = ports_.dialogs.AskRestoreSnapshot(LuminaireName(), differences_);
+    if (!restore) {
+        const std::string question = app::FormatMessageId(
+            ids::kSnapshotDiffers, {LuminaireName(), DifferenceLines(differences_)});
+        restore = ports_.boxes.ShowText(ports_.list.Owner(), question,
+                                        app::MessageIcon::Question) == app::MessageButton::Yes;
+    }
+    if (!*restore) {
         return After::Kept;
     }
     const bool written = RestoreConfigSnapshot(registry_, index_, *before_, *now, ports_);

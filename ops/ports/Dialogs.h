@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "config/ConfigDiff.h"
 #include "ops/ports/DialogInputs.h"
 
 namespace ops {
@@ -60,6 +63,15 @@ public:
     // The addressing dialog: the number of drivers, OK runs the procedure
     // and stays open after a failure. True after OK (it succeeded).
     virtual bool RunAddressing(AddressingDialog& dialog) = 0;
+    // After an upgrade changed what the snapshot kept: the differences of
+    // `luminaire`, field by field, and the offer to write the snapshot back;
+    // true to write it back. A port without a view of its own answers
+    // nothing, and the flow asks its question box instead.
+    virtual std::optional<bool> AskRestoreSnapshot(
+        const std::string& /*luminaire*/,
+        const std::vector<config::ConfigDifference>& /*differences*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace ops

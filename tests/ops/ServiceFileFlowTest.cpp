@@ -6,8 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/StringIds.h"
 #include "link/CCommunicationLuminaire.h"
 #include "ops/ServiceFileFlow.h"
+#include "ops/ServiceFileName.h"
+#include "ops/ports/RecordingListHost.h"
 #include "ops/ports/ScriptedPorts.h"
 #include "platform/Clock.h"
 #include "sim/FullFirmware.h"
@@ -139,5 +142,62 @@ TEST_F(ServiceFileFlowTest, OutcomesOtherThanCompleteLeaveTheOlderFileAlone) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                                 std::filesystem::directory_iterator()),
                   1);  // no temporary left behind
+    }
+}
+
+TEST_F(ServiceFileFlowTest, HandlerAsksChoosesTheFileAndRefreshesTheRow) {
+    using app::MessageButton;
+    using app::MessageIcon;
+    struct Case {
+        const char* name;
+        uint8_t login;
+        std::optional<MessageButton> question;  // nothing: never asked
+        bool chooses;                           // the save dialog picks `path`
+        std::optional<ServiceFileWriter::Result> result;
+        std::vector<int> refreshed;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"saved",
+         1,
+         MessageButton::Yes,
+         true,
+         ServiceFileWriter::kComplete,
+         {0},
+         {"Service file saved successfully."}},
+        {"question answered No", 1, MessageButton::No, false, std::nullopt, {}, {}},
+        {"save dialog cancelled", 1, MessageButton::Yes, false, std::nullopt, {0}, {}},
+        {"not logged in",
+         0,
+         std::nullopt,
+         false,
+         std::nullopt,
+         {0},
+         {"You can't execute this operation.\nLuminaire: Lamp 1\nLog in and try again."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        boxes.Clear();
+        emu->SetLoginLevel(c.login);
+        ops::RecordingListHost list;
+        if (c.question) {
+            windows->ExpectBoxId(app::ids::kServiceFileQuestion, MessageIcon::Question,
+                                 *c.question);
+        }
+        if (c.question == MessageButton::Yes) {
+            windows->ExpectSaveFile(c.chooses ? std::optional(path) : std::nullopt);
+        }
+        EXPECT_EQ(ServiceFileFlow::Run(*registry, 0, windows->With(list)), c.result);
+        EXPECT_TRUE(windows->Verify().empty());
+        EXPECT_EQ(list.refreshed, c.refreshed);
+        EXPECT_EQ(boxes.Texts(), c.texts);
+        EXPECT_EQ(std::filesystem::exists(path), c.result.has_value());
+        if (c.question == MessageButton::Yes) {
+            ASSERT_EQ(windows->FileRequests().size(), 1u);
+            EXPECT_EQ(windows->FileRequests()[0].suggestedName,
+                      ops::SuggestServiceFileName("Lamp 1", platform::DateTime::Now()));
+        }
     }
 }

@@ -8,7 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/StringIds.h"
+#include "ops/ServiceFileFlow.h"
 #include "ops/configurations/ConfigurationSendFlow.h"
 #include "ops/luminaires/ActionContext.h"
 #include "ops/luminaires/BlinkAction.h"
@@ -21,6 +25,10 @@
 #include "ops/luminaires/SetDateTimeAction.h"
 #include "ops/luminaires/SetNameAction.h"
 #include "ops/luminaires/SingleLuminaireTool.h"
+#include "ops/maintenance/AddressingDialog.h"
+#include "ops/maintenance/DriverInformationDialog.h"
+#include "ops/maintenance/FirmwareUpgradeFlow.h"
+#include "ops/status/LuminaireStatusFlow.h"
 #include "ui/luminaires/CCtrlListEx.h"
 #include "ui/luminaires/LuminaireTableModel.h"
 #include "ui/main/CDlgMain.h"
@@ -304,20 +312,11 @@ void CDlgMainTab1::LightPower() {
     ops::LightPowerTool::Run(action);
 }
 
-void CDlgMainTab1::NotYet(int tool) {
-    ops::ActionContext action{registry_, list_.Selection(), Ports()};
-    const auto index = ops::SingleLuminaireTool::Enter(action, static_cast<ops::Tool>(tool));
-    if (!index) {
-        return;
-    }
-    action.ports.Information(app::ids::kNotAvailableYet);
-    list_.RefreshLuminaire(*index);
-}
-
 void CDlgMainTab1::LuminaireStatus() {
     ops::ActionContext action{registry_, list_.Selection(), Ports()};
     if (action.RequireOne()) {
-        action.ports.Information(app::ids::kNotAvailableYet);
+        ops::LuminaireStatusFlow::Run(registry_, action.selection.front(), action.Level(),
+                                      action.ports);
     }
 }
 
@@ -343,16 +342,35 @@ void CDlgMainTab1::SendConfiguration() {
 }
 
 void CDlgMainTab1::FirmwareUpgrade() {
-    NotYet(static_cast<int>(ops::Tool::FirmwareUpgrade));
+    ops::ActionContext action{registry_, list_.Selection(), Ports()};
+    if (const auto index = ops::SingleLuminaireTool::Enter(action, ops::Tool::FirmwareUpgrade)) {
+        // Snapshots are kept next to the library, in the working folder.
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::current_path(error);
+        ops::FirmwareUpgradeFlow::Run(registry_, *index, action.ports, error ? "." : folder);
+    }
 }
+
 void CDlgMainTab1::Addressing() {
-    NotYet(static_cast<int>(ops::Tool::Addressing));
+    ops::ActionContext action{registry_, list_.Selection(), Ports()};
+    if (const auto index = ops::SingleLuminaireTool::Enter(action, ops::Tool::Addressing)) {
+        ops::AddressingFlow::Run(registry_, *index, action.ports);
+    }
 }
+
 void CDlgMainTab1::DriverInformation() {
-    NotYet(static_cast<int>(ops::Tool::DriverInformation));
+    ops::ActionContext action{registry_, list_.Selection(), Ports()};
+    if (const auto index = ops::SingleLuminaireTool::Enter(action, ops::Tool::DriverInformation)) {
+        ops::DriverInformationFlow::Run(registry_, *index, action.ports);
+        list_.RefreshLuminaire(*index);
+    }
 }
+
 void CDlgMainTab1::ServiceFile() {
-    NotYet(static_cast<int>(ops::Tool::ServiceFile));
+    ops::ActionContext action{registry_, list_.Selection(), Ports()};
+    if (const auto index = ops::SingleLuminaireTool::Enter(action, ops::Tool::ServiceFile)) {
+        ops::ServiceFileFlow::Run(registry_, *index, action.ports);
+    }
 }
 
 }  // namespace ui

@@ -111,9 +111,6 @@ private:
     void SizeColumns();
     // The selected rows, top to bottom, with the texts the send dialog shows.
     std::vector<ops::SelectedLuminaire> SelectedLuminaires() const;
-    // A tool that another part of the program will carry: its selection and
-    // version gate, then a note that it isn't there yet.
-    void NotYet(int tool);
 
     CDlgMain& main_;
     lnk::LuminaireRegistry& registry_;

@@ -14,6 +14,11 @@
 #include "ui/dialogs/CDlgLogin.h"
 #include "ui/dialogs/CDlgName.h"
 #include "ui/dialogs/CDlgPIRSensor.h"
+#include "ui/maintenance/CDlgDriverInfo.h"
+#include "ui/maintenance/CDlgFirmwareUpgrade.h"
+#include "ui/maintenance/CDlgSetAddress.h"
+#include "ui/maintenance/CDlgSnapshotDiff.h"
+#include "ui/maintenance/CDlgStatusBasic.h"
 #include "ui/ports/QtMessageBoxes.h"
 
 namespace ui {
@@ -69,22 +74,25 @@ bool QtDialogs::AskSliderValue(ops::SliderDialog& dialog) {
     return CDlgSlider::Ask(Owner(), boxes_, dialog, at);
 }
 
-void QtDialogs::ShowStatus(ops::StatusDialog&) {
-    NotAvailable();
+void QtDialogs::ShowStatus(ops::StatusDialog& dialog) {
+    CDlgStatusBasic::Show(Owner(), dialog);
 }
 
-void QtDialogs::ShowDriverInformation(ops::DriverInformationDialog&) {
-    NotAvailable();
+void QtDialogs::ShowDriverInformation(ops::DriverInformationDialog& dialog) {
+    CDlgDriverInfo::Show(Owner(), dialog);
 }
 
-bool QtDialogs::RunAddressing(ops::AddressingDialog&) {
-    NotAvailable();
-    return false;
+bool QtDialogs::RunAddressing(ops::AddressingDialog& dialog) {
+    return CDlgSetAddress::Run(Owner(), dialog);
 }
 
-bool QtDialogs::RunUpgrade(ops::UpgradeDialog&) {
-    NotAvailable();
-    return false;
+bool QtDialogs::RunUpgrade(ops::UpgradeDialog& dialog) {
+    return CDlgFirmwareUpgrade::Run(Owner(), dialog);
+}
+
+std::optional<bool> QtDialogs::AskRestoreSnapshot(
+    const std::string& luminaire, const std::vector<config::ConfigDifference>& differences) {
+    return CDlgSnapshotDiff::Ask(Owner(), luminaire, differences);
 }
 
 }  // namespace ui

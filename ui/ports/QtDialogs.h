@@ -33,6 +33,9 @@ public:
     void ShowDriverInformation(ops::DriverInformationDialog& dialog) override;
     bool RunUpgrade(ops::UpgradeDialog& dialog) override;
     bool RunAddressing(ops::AddressingDialog& dialog) override;
+    std::optional<bool> AskRestoreSnapshot(
+        const std::string& luminaire,
+        const std::vector<config::ConfigDifference>& differences) override;
 
     // The next value dialog opens with its top-left corner here (screen
     // pixels): over the button whose value it sets.

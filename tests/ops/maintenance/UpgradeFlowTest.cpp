@@ -70,6 +70,7 @@ protected:
             EXPECT_EQ(dialog.NewName(), "Z4EV");
             EXPECT_TRUE(dialog.HasMarker());
             EXPECT_EQ(Count('7'), 0) << "nothing sent before Upgrade";
+            compatibleShown = dialog.Compatible();
             *pressedResult = dialog.PressUpgrade(bar);
             if (then) {
                 then();
@@ -90,6 +91,7 @@ protected:
 
     app::ScriptedProgress bar;
     bool pressed = false;
+    std::optional<bool> compatibleShown;  // what the dialog told before Upgrade
 };
 
 TEST_F(UpgradeFlowTest, SuccessKeepsASnapshotAndReidentifiesTheLuminaire) {
@@ -104,6 +106,7 @@ TEST_F(UpgradeFlowTest, SuccessKeepsASnapshotAndReidentifiesTheLuminaire) {
     EXPECT_EQ(result.outcome, Outcome::Upgraded);
     EXPECT_EQ(result.snapshot, After::Unchanged);  // nothing asked
     EXPECT_TRUE(pressed);
+    EXPECT_EQ(compatibleShown, true);
     EXPECT_EQ(Lum().VersionText(), "2.06.00");
     EXPECT_EQ(firmware.bootloader->Confirmations(), 1);
     EXPECT_THAT(list.busyChanges, ::testing::ElementsAre(true, false));
@@ -218,6 +221,7 @@ TEST_F(UpgradeFlowTest, IncompatibleImageIsRefusedInTheDialogWithoutASnapshot) {
     const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
     EXPECT_EQ(result.outcome, Outcome::Cancelled);
     EXPECT_FALSE(pressed);
+    EXPECT_EQ(compatibleShown, false);
     EXPECT_EQ(Count('7'), 0);
     EXPECT_TRUE(Snapshots().empty());
 }
