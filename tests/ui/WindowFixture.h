@@ -35,6 +35,7 @@ protected:
         uint8_t login = 1;
         bool inBootloader = false;
         std::function<void(sim::FullFirmware&)> setup;
+        sim::FullFirmwareOptions options = {};
     };
 
     void SetUp() override { work_ = std::make_unique<app::test::ScopedWorkDir>(dir_.Path()); }
@@ -43,6 +44,9 @@ protected:
         window.reset();
         wcl::Backends::Install(nullptr);
         air.reset();
+        // A test that runs several cases sets up again: no stale luminaires.
+        luminaires.clear();
+        firmware.clear();
         work_.reset();
         EXPECT_EQ(ModalAnswer::Missed(), 0) << "a dialog the test answers never came";
         ModalAnswer::Missed() = 0;
@@ -56,7 +60,7 @@ protected:
             const std::string number = std::to_string(10 + i);  // two digits
             auto& lum = air->AddLuminaire("00:11:22:33:44:" + number, lamps[i].name);
             lum.SetIdentity({"Z4EV", 3, 7, 1, false});
-            firmware.push_back(sim::InstallFullFirmware(lum));
+            firmware.push_back(sim::InstallFullFirmware(lum, 2, lamps[i].options));
             firmware.back().application->SetNameText(lamps[i].name, 0);
             firmware.back().application->SetPassword("1234");
             if (lamps[i].inBootloader) {

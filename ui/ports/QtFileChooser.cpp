@@ -35,6 +35,9 @@ std::optional<std::filesystem::path> QtFileChooser::ChooseSave(const ops::FileRe
     if (!request.defaultExtension.empty()) {
         dialog.setDefaultSuffix(ToQ(request.defaultExtension));
     }
+    if (!request.suggestedName.empty()) {
+        dialog.selectFile(ToQ(request.suggestedName));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
