@@ -27,14 +27,14 @@ bool CCommunicationLuminaire::StartThread() {
     if (threadRunning_) {
         return true;
     }
-    auto thread = std::make_unique<CCommunicationThread>(*this);
+    auto thread = std::make_unique<CCommunicationThread>(*this, channel_);
     if (!thread->Create()) {
         return false;
     }
     thread_ = std::move(thread);
-    (void)doneEvent_.TryConsume();  // an earlier thread's last signal
+    (void)channel_.DoneEvent().TryConsume();  // an earlier thread's last signal
     thread_->Resume();
-    UiPump::WaitPumping(doneEvent_);  // the thread is ready
+    UiPump::WaitPumping(channel_.DoneEvent());  // the thread is ready
     threadRunning_ = true;
     return true;
 }
@@ -43,27 +43,14 @@ void CCommunicationLuminaire::StopThread() {
     if (!threadRunning_) {
         return;
     }
-    {
-        CriticalSectionGuard guard(lock_);
-        block_.command = kCmdQuit;
-    }
-    requestEvent_.Set();
+    channel_.Post(kCmdQuit);
     thread_->JoinPumping();
     thread_.reset();
     threadRunning_ = false;
 }
 
 void CCommunicationLuminaire::Hand(uint8_t command, const Message* request, CancelSource* cancel) {
-    {
-        CriticalSectionGuard guard(lock_);
-        block_.command = command;
-        block_.cancel = cancel;
-        block_.timeoutMs = kRequestTimeoutMs;
-        if (request != nullptr) {
-            block_.request = *request;
-        }
-    }
-    requestEvent_.Set();
+    channel_.Post(command, request, cancel, kRequestTimeoutMs);
 }
 
 bool CCommunicationLuminaire::HandAndWait(uint8_t command, const Message* request,
@@ -72,7 +59,7 @@ bool CCommunicationLuminaire::HandAndWait(uint8_t command, const Message* reques
         return false;
     }
     Hand(command, request, cancel);
-    UiPump::WaitPumping(doneEvent_);
+    UiPump::WaitPumping(channel_.DoneEvent());
     waiting_ = false;
     return true;
 }
@@ -82,18 +69,12 @@ bool CCommunicationLuminaire::ConnectLuminaire(CancelSource* cancel) {
     if (!threadRunning_ || !HandAndWait(kCmdConnect, nullptr, cancel)) {
         return false;
     }
-    int result = 0;
-    bool boot = false;
-    {
-        CriticalSectionGuard guard(lock_);
-        result = block_.connectResult;
-        boot = block_.connectBootloader;
-    }
-    if (result != 0) {
+    const RequestChannel::ConnectOutcome outcome = channel_.Connected();
+    if (outcome.connected) {
         communicationError = false;
-        bootloader = boot;
+        bootloader = outcome.bootloader;
     }
-    return result != 0;
+    return outcome.connected;
 }
 
 void CCommunicationLuminaire::DisconnectLuminaire(CancelSource* cancel) {
@@ -128,15 +109,7 @@ CCommunicationLuminaire::Exchanged CCommunicationLuminaire::Exchange(
     if (!HandAndWait(kCmdSyncRequest, &request, nullptr)) {
         return Exchanged::NotRun;
     }
-    bool result = false;
-    {
-        CriticalSectionGuard guard(lock_);
-        result = block_.syncResult;
-        if (result) {
-            answer = block_.syncAnswer;
-        }
-    }
-    if (!result) {
+    if (!channel_.SyncAnswer(answer)) {
         return Exchanged::Failed;
     }
     communicationError = false;
@@ -165,11 +138,7 @@ bool CCommunicationLuminaire::RequestAsync(const Message& request, const AsyncOp
 }
 
 bool CCommunicationLuminaire::LastAsyncAnswer(Message& answer) {
-    CriticalSectionGuard guard(lock_);
-    if (block_.asyncResult) {
-        answer = block_.asyncAnswer;
-    }
-    return block_.asyncResult;
+    return channel_.AsyncAnswer(answer);
 }
 
 std::string CCommunicationLuminaire::FirmwareKind() const {

@@ -9,8 +9,8 @@
 #include "app/MessageBoxService.h"
 #include "link/CommandResult.h"
 #include "link/Message.h"
+#include "link/RequestChannel.h"
 #include "link/StatusRecord.h"
-#include "platform/AutoResetEvent.h"
 #include "platform/CriticalSection.h"
 #include "wcl/CwclBluetoothRadio.h"
 
@@ -24,7 +24,7 @@ class CCommunicationThread;
 enum class AccessState : uint8_t { PasswordNeeded = 0, LoggedIn = 1, Forced100 = 2 };
 
 // One discovered luminaire: its identity and last known state as the list
-// shows them, the request block shared with its communication thread, and
+// shows them, the request channel shared with its communication thread, and
 // the operations that hand a command to that thread and wait for it.
 //
 //   CCommunicationLuminaire lum(radio, "00:11:..", &sink, &boxes);
@@ -81,6 +81,9 @@ public:
     std::string Name() const;
     void SetName(const std::string& name);
     const std::string& Address() const { return address_; }
+    // What the communication thread connects with and answers to.
+    const std::optional<wcl::CwclBluetoothRadio>& Radio() const { return radio_; }
+    AnswerSink* Window() const { return window_; }
     std::atomic<bool> connectedInScan{false};
     std::atomic<bool> foundInDiscovery{false};
     std::atomic<int> listIndex{-1};
@@ -116,23 +119,7 @@ public:
     std::string CommunicationText() const;
 
 private:
-    friend class CCommunicationThread;
-
     static constexpr int64_t kRequestTimeoutMs = 5000;
-
-    // Shared with the thread; guarded by lock_.
-    struct RequestBlock {
-        CancelSource* cancel = nullptr;
-        uint8_t command = 0;
-        int64_t timeoutMs = kRequestTimeoutMs;
-        Message request;
-        int connectResult = 0;
-        bool connectBootloader = false;
-        Message syncAnswer;
-        bool syncResult = false;
-        Message asyncAnswer;
-        bool asyncResult = false;
-    };
 
     void Hand(uint8_t command, const Message* request, CancelSource* cancel);
     // Hands a command over and waits for the thread to finish it; false
@@ -146,10 +133,9 @@ private:
     AnswerSink* const window_;
     app::MessageBoxService* const boxes_;
 
+    // Identity and name; the request hand-over has its own lock in channel_.
     mutable platform::CriticalSection lock_;
-    platform::AutoResetEvent requestEvent_;
-    platform::AutoResetEvent doneEvent_;
-    RequestBlock block_;
+    RequestChannel channel_;
     std::string name_;
     std::string firmwareKind_;
     std::string versionText_;

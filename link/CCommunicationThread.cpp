@@ -6,16 +6,19 @@
 #include "link/AnswerSink.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/CancelSource.h"
+#include "link/RequestChannel.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "wcl/CwclBluetoothDevice.h"
 
 namespace lnk {
 
-using platform::CriticalSectionGuard;
-
-CCommunicationThread::CCommunicationThread(CCommunicationLuminaire& luminaire)
-    : luminaire_(luminaire), connectTimeoutMs_(app::Settings::ConnectTimeoutMs()), engine_(*this) {}
+CCommunicationThread::CCommunicationThread(CCommunicationLuminaire& luminaire,
+                                           RequestChannel& channel)
+    : luminaire_(luminaire),
+      channel_(channel),
+      connectTimeoutMs_(app::Settings::ConnectTimeoutMs()),
+      engine_(*this) {}
 
 CCommunicationThread::~CCommunicationThread() = default;
 
@@ -30,20 +33,16 @@ int CCommunicationThread::Run() {
     client.OnData = [this](const uint8_t* data, size_t length) {
         engine_.Buffer().Append(data, length);
     };
-    {
-        CriticalSectionGuard guard(luminaire_.lock_);
-        window_ = luminaire_.window_;
-        address_ = luminaire_.address_;
-        radio_ = luminaire_.radio_;
-    }
-    luminaire_.doneEvent_.Set();  // ready
+    window_ = luminaire_.Window();
+    address_ = luminaire_.Address();
+    radio_ = luminaire_.Radio();
+    channel_.Done();  // ready
 
     for (;;) {
         if (pending_ == kCmdNone) {
-            if (WaitEventOrMessage(luminaire_.requestEvent_, 10) ==
+            if (WaitEventOrMessage(channel_.RequestEvent(), 10) ==
                 platform::MessageQueue::WaitResult::Event) {
-                CriticalSectionGuard guard(luminaire_.lock_);
-                pending_ = luminaire_.block_.command;
+                TakeCommand();
             }
         }
         PumpAll();
@@ -72,7 +71,7 @@ int CCommunicationThread::Run() {
     client.OnDisconnect = nullptr;
     client.OnData = nullptr;
     client_ = nullptr;
-    luminaire_.doneEvent_.Set();
+    channel_.Done();
     return 0;
 }
 
@@ -80,16 +79,12 @@ void CCommunicationThread::RunCommand(uint8_t command) {
     switch (command) {
         case kCmdConnect: {
             const bool ok = OpenConnection();
-            {
-                CriticalSectionGuard guard(luminaire_.lock_);
-                luminaire_.block_.connectResult = ok ? 1 : 0;
-            }
-            luminaire_.doneEvent_.Set();
+            channel_.CompleteConnect(ok, bootloader_);
             break;
         }
         case kCmdDisconnect:
             CloseConnection();
-            luminaire_.doneEvent_.Set();
+            channel_.Done();
             break;
         case kCmdAsyncRequest:
         case kCmdSyncRequest:
@@ -101,34 +96,20 @@ void CCommunicationThread::RunCommand(uint8_t command) {
 }
 
 void CCommunicationThread::RunRequest(uint8_t command) {
-    Message request;
-    int64_t timeoutMs = 0;
-    {
-        CriticalSectionGuard guard(luminaire_.lock_);
-        request = luminaire_.block_.request;
-        timeoutMs = luminaire_.block_.timeoutMs;
-    }
+    const RequestChannel::Taken taken = channel_.TakeRequest();
+    const Message& request = taken.request;
     if (command == kCmdAsyncRequest) {
-        luminaire_.doneEvent_.Set();  // the requester goes on at once
+        channel_.Done();  // the requester goes on at once
     }
     Message answer;
-    const bool ok = engine_.Transact(request, timeoutMs, answer);
+    const bool ok = engine_.Transact(request, taken.timeoutMs, answer);
     if (command == kCmdSyncRequest) {
-        {
-            CriticalSectionGuard guard(luminaire_.lock_);
-            luminaire_.block_.syncResult = ok;
-            luminaire_.block_.syncAnswer = ok ? answer : Message();
-        }
-        luminaire_.doneEvent_.Set();
+        channel_.CompleteSync(ok, answer);
         return;
     }
-    {
-        CriticalSectionGuard guard(luminaire_.lock_);
-        luminaire_.block_.asyncResult = ok;
-        luminaire_.block_.asyncAnswer = ok ? answer : Message();
-    }
+    channel_.StoreAsync(ok, answer);
     // A command that arrived meanwhile overtakes this answer: no notification.
-    if (pending_ == kCmdNone && luminaire_.requestEvent_.TryConsume()) {
+    if (pending_ == kCmdNone && channel_.RequestEvent().TryConsume()) {
         TakeCommand();
     }
     if (pending_ == kCmdNone && window_ != nullptr) {
@@ -139,17 +120,12 @@ void CCommunicationThread::RunRequest(uint8_t command) {
 }
 
 void CCommunicationThread::TakeCommand() {
-    CriticalSectionGuard guard(luminaire_.lock_);
-    pending_ = luminaire_.block_.command;
+    pending_ = channel_.TakeCommand();
 }
 
 bool CCommunicationThread::Cancelled() {
-    CancelSource* cancel = nullptr;
-    {
-        CriticalSectionGuard guard(luminaire_.lock_);
-        cancel = luminaire_.block_.cancel;
-    }
-    // The cancel source's lock is taken alone, never under ours.
+    // The cancel source's lock is taken alone, never under the channel's.
+    CancelSource* cancel = channel_.Cancel();
     return cancel != nullptr && cancel->CancelRequested();
 }
 
@@ -221,15 +197,8 @@ bool CCommunicationThread::OpenConnection() {
     const std::string kind = platform::CodePage::FieldToUtf8(data.first(4));
     char version[32];
     std::snprintf(version, sizeof version, "%d.%02d.%02d", data[4], data[5], data[6]);
-    {
-        CriticalSectionGuard guard(luminaire_.lock_);
-        luminaire_.firmwareKind_ = kind;
-        luminaire_.versionText_ = version;
-        luminaire_.versionMajor_ = data[4];
-        luminaire_.versionMinor_ = data[5];
-        luminaire_.block_.connectBootloader =
-            kind == "BOOT" || (identity.Flags() & kFlagBootloader) != 0;
-    }
+    luminaire_.StoreIdentity(kind, version, data[4], data[5]);
+    bootloader_ = kind == "BOOT" || (identity.Flags() & kFlagBootloader) != 0;
     return true;
 }
 
@@ -260,7 +229,7 @@ bool CCommunicationThread::WriteFrame(std::span<const uint8_t> frame) {
 }
 
 void CCommunicationThread::WaitForWork(int64_t ms) {
-    if (WaitEventOrMessage(luminaire_.requestEvent_, ms) ==
+    if (WaitEventOrMessage(channel_.RequestEvent(), ms) ==
         platform::MessageQueue::WaitResult::Event) {
         TakeCommand();
     }

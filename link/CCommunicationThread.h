@@ -14,6 +14,7 @@ namespace lnk {
 
 class AnswerSink;
 class CCommunicationLuminaire;
+class RequestChannel;
 
 // The worker thread of one luminaire. It owns the luminaire's connection
 // and runs the commands its luminaire hands over (connect, disconnect,
@@ -25,7 +26,7 @@ public:
     // How long a close may wait for the library to report it closed.
     static constexpr int64_t kCloseLimitMs = 2000;
 
-    explicit CCommunicationThread(CCommunicationLuminaire& luminaire);
+    CCommunicationThread(CCommunicationLuminaire& luminaire, RequestChannel& channel);
     ~CCommunicationThread() override;
 
     int ConnectTimeoutMs() const { return connectTimeoutMs_; }
@@ -50,9 +51,12 @@ private:
     uint8_t PendingCommand() const override { return pending_; }
 
     CCommunicationLuminaire& luminaire_;
+    RequestChannel& channel_;
     std::optional<wcl::CwclBluetoothRadio> radio_;
     wcl::CwclClient* client_ = nullptr;  // lives on the thread's stack while it runs
     bool connected_ = false;
+    // Read with the identity; a connect that finds the link up keeps it.
+    bool bootloader_ = false;
     uint8_t pending_ = 0;
     AnswerSink* window_ = nullptr;
     std::string address_;

@@ -3,19 +3,19 @@
 #include "app/Settings.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
+#include "link/RequestChannel.h"
 #include "platform/Clock.h"
 #include "wcl/WclResult.h"
 
 namespace lnk {
 
-using platform::CriticalSectionGuard;
-
 namespace {
 constexpr int64_t kDiscoveryPollMs = 100;
 }
 
-CScanThread::CScanThread(LuminaireRegistry& registry)
+CScanThread::CScanThread(LuminaireRegistry& registry, RequestChannel& channel)
     : registry_(registry),
+      channel_(channel),
       scanTimeoutSec_(app::Settings::U8(app::SettingKey::ScanTimeout)),
       fast_(app::Settings::Flag(app::SettingKey::ScanFast)) {}
 
@@ -42,17 +42,14 @@ int CScanThread::Run() {
         accept = true;  // the offered passkey goes back unchanged
     };
 
-    registry_.doneEvent_.Set();  // ready
+    channel_.Done();  // ready
     for (;;) {
         PumpAll();
-        if (WaitEventOrMessage(registry_.requestEvent_, 10) !=
+        if (WaitEventOrMessage(channel_.RequestEvent(), 10) !=
             platform::MessageQueue::WaitResult::Event) {
             continue;
         }
-        {
-            CriticalSectionGuard guard(registry_.lock_);
-            command_ = registry_.command_;
-        }
+        command_ = channel_.TakeCommand();
         if (command_ == LuminaireRegistry::kScan) {
             RunScan();
         } else if (command_ == LuminaireRegistry::kQuit) {
@@ -61,9 +58,7 @@ int CScanThread::Run() {
     }
 
     // Destroy every luminaire, last first; each stops its thread and unpairs.
-    while (!registry_.luminaires_.empty()) {
-        registry_.luminaires_.pop_back();
-    }
+    registry_.RemoveAll();
     discovery.OnDiscoveryComplete = nullptr;
     authenticator.OnPINRequest = nullptr;
     authenticator.OnAuthenticationRequest = nullptr;
@@ -74,7 +69,7 @@ int CScanThread::Run() {
     authenticator_ = nullptr;
     radio_.reset();
     api_.Unload();
-    registry_.doneEvent_.Set();
+    channel_.Done();
     return 0;
 }
 
@@ -83,55 +78,50 @@ bool CScanThread::Cancelled() {
 }
 
 void CScanThread::DisconnectAll(bool clearFound) {
-    auto& list = registry_.luminaires_;
-    for (size_t i = list.size(); i-- > 0;) {
-        list[i]->DisconnectLuminaire(&registry_);
-        list[i]->selected = false;
-        list[i]->connectedInScan = false;
+    for (int i = registry_.Count(); i-- > 0;) {
+        CCommunicationLuminaire* lum = registry_.At(i);
+        lum->DisconnectLuminaire(&registry_);
+        lum->selected = false;
+        lum->connectedInScan = false;
         if (clearFound) {
-            list[i]->foundInDiscovery = false;
+            lum->foundInDiscovery = false;
         }
     }
 }
 
 void CScanThread::RunScan() {
-    {
-        CriticalSectionGuard guard(registry_.lock_);
-        registry_.foundCount_ = 0;
-    }
+    registry_.SetFoundCount(0);
     DisconnectAll(true);
     if (!Cancelled()) {
         RunDiscovery();
     }
-    registry_.radioFound_ = radio_.has_value();
+    registry_.SetRadioFound(radio_.has_value());
 
     bool cancelled = Cancelled();
-    auto& list = registry_.luminaires_;
     int connected = 0;
     for (const bool servicedPass : {false, true}) {
-        for (size_t i = list.size(); i-- > 0 && !cancelled && connected < kMaxConnected;) {
-            auto& lum = *list[i];
+        for (int i = registry_.Count(); i-- > 0 && !cancelled && connected < kMaxConnected;) {
+            auto& lum = *registry_.At(i);
             if (!lum.foundInDiscovery || lum.serviced != servicedPass) {
                 continue;
             }
             if (lum.ConnectLuminaire(&registry_)) {
                 lum.connectedInScan = true;
                 ++connected;
-                CriticalSectionGuard guard(registry_.lock_);
-                registry_.foundCount_ = connected;
+                registry_.SetFoundCount(connected);
             }
             cancelled = Cancelled();
         }
     }
     if (!cancelled) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            list[i]->listIndex = static_cast<int>(i);
+        for (int i = 0; i < registry_.Count(); ++i) {
+            registry_.At(i)->listIndex = i;
         }
     } else {
         DisconnectAll(false);
     }
     command_ = 0;
-    registry_.doneEvent_.Set();
+    channel_.Done();
 }
 
 void CScanThread::RunDiscovery() {
@@ -185,7 +175,6 @@ void CScanThread::OnDiscoveryComplete(const wcl::CwclBluetoothRadio& radio,
     if (devices == nullptr) {
         return;
     }
-    auto& list = registry_.luminaires_;
     for (int d = 0; d < devices->GetCount(); ++d) {
         const auto& device = devices->GetItems(d);
         uint32_t cod = 0;
@@ -194,25 +183,20 @@ void CScanThread::OnDiscoveryComplete(const wcl::CwclBluetoothRadio& radio,
             continue;
         }
         CCommunicationLuminaire* lum = nullptr;
-        for (size_t i = list.size(); i-- > 0;) {
-            if (list[i]->Address() == device.GetAddress()) {
-                lum = list[i].get();
+        for (int i = registry_.Count(); i-- > 0;) {
+            if (registry_.At(i)->Address() == device.GetAddress()) {
+                lum = registry_.At(i);
                 break;
             }
         }
         if (lum == nullptr) {
-            AnswerSink* window = nullptr;
-            {
-                CriticalSectionGuard guard(registry_.lock_);
-                window = registry_.window_;
-            }
-            auto created = std::make_unique<CCommunicationLuminaire>(radio, device.GetAddress(),
-                                                                     window, &registry_.boxes_);
+            auto created = std::make_unique<CCommunicationLuminaire>(
+                radio, device.GetAddress(), registry_.Window(), &registry_.Boxes());
             if (!created->StartThread()) {
                 continue;
             }
             lum = created.get();
-            list.push_back(std::move(created));
+            registry_.Add(std::move(created));
         }
         std::string name;
         if (device.GetName(radio, name) == wcl::WCL_E_SUCCESS) {

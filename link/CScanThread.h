@@ -13,6 +13,7 @@
 namespace lnk {
 
 class LuminaireRegistry;
+class RequestChannel;
 
 // The one thread that looks for luminaires: on each scan command it
 // disconnects the known luminaires, picks a radio (once), discovers and
@@ -24,7 +25,7 @@ public:
     static constexpr const char* kPin = "7319";
     static constexpr uint32_t kLuminaireClass = 0x0800E8;
 
-    explicit CScanThread(LuminaireRegistry& registry);
+    CScanThread(LuminaireRegistry& registry, RequestChannel& channel);
     ~CScanThread() override;
 
     // A device counts as a luminaire by its class of device.
@@ -42,6 +43,7 @@ private:
     void DisconnectAll(bool clearFound);
 
     LuminaireRegistry& registry_;
+    RequestChannel& channel_;
     uint8_t command_ = 0;
     wcl::CwclAPI api_;
     wcl::CwclBluetoothDiscovery* discovery_ = nullptr;  // on the thread's stack

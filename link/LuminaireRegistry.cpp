@@ -48,16 +48,16 @@ bool LuminaireRegistry::StartScanThread(AnswerSink* window) {
     {
         CriticalSectionGuard guard(lock_);
         window_ = window;
-        command_ = 0;
     }
-    auto thread = std::make_unique<CScanThread>(*this);
+    channel_.Amend(0);
+    auto thread = std::make_unique<CScanThread>(*this, channel_);
     if (!thread->Create()) {
         return false;
     }
     scanThread_ = std::move(thread);
-    (void)doneEvent_.TryConsume();  // an earlier thread's last signal
+    (void)channel_.DoneEvent().TryConsume();  // an earlier thread's last signal
     scanThread_->Resume();
-    doneEvent_.Wait();  // ready
+    channel_.DoneEvent().Wait();  // ready
     started_ = true;
     return true;
 }
@@ -66,14 +66,10 @@ void LuminaireRegistry::StopScanThread() {
     if (!started_) {
         return;
     }
-    {
-        CriticalSectionGuard guard(lock_);
-        command_ = kQuit;
-    }
     if (closingFlag_ != nullptr) {
         *closingFlag_ = true;
     }
-    requestEvent_.Set();
+    channel_.Post(kQuit);
     scanThread_->JoinPumping();
     scanThread_.reset();
     started_ = false;
@@ -82,8 +78,28 @@ void LuminaireRegistry::StopScanThread() {
 bool LuminaireRegistry::CancelRequested() {
     // A quit ends a running scan as a cancel does, so that closing the
     // program never waits out a connect in progress.
+    const uint8_t command = channel_.Command();
+    return command == kCancel || command == kQuit;
+}
+
+AnswerSink* LuminaireRegistry::Window() const {
     CriticalSectionGuard guard(lock_);
-    return command_ == kCancel || command_ == kQuit;
+    return window_;
+}
+
+void LuminaireRegistry::Add(std::unique_ptr<CCommunicationLuminaire> luminaire) {
+    luminaires_.push_back(std::move(luminaire));
+}
+
+void LuminaireRegistry::RemoveAll() {
+    while (!luminaires_.empty()) {
+        luminaires_.pop_back();
+    }
+}
+
+void LuminaireRegistry::SetFoundCount(int count) {
+    CriticalSectionGuard guard(lock_);
+    foundCount_ = count;
 }
 
 int LuminaireRegistry::FoundCount() const {
@@ -147,23 +163,18 @@ bool LuminaireRegistry::RunScan(app::Progress& window) {
         boxes_.ShowId(app::kNoOwner, app::ids::kCriticalError, app::MessageIcon::Error);
         return false;
     }
-    {
-        CriticalSectionGuard guard(lock_);
-        command_ = kScan;
-    }
-    requestEvent_.Set();
+    channel_.Post(kScan);
 
     bool cancelled = false;
     std::unique_ptr<app::WaitCursor> cursor;
     int shownCount = -1;
-    while (!doneEvent_.Wait(kScanPassMs)) {
+    while (!channel_.DoneEvent().Wait(kScanPassMs)) {
         if (!cancelled) {
             window.Pump();
             if (window.Cancelled()) {
                 cursor = std::make_unique<app::WaitCursor>();
                 cancelled = true;
-                CriticalSectionGuard guard(lock_);
-                command_ = kCancel;
+                channel_.Amend(kCancel);
             }
         }
         const int count = FoundCount();

@@ -14,9 +14,9 @@
 #include "link/FactoryRecord.h"
 #include "link/LightProfile.h"
 #include "link/Message.h"
+#include "link/RequestChannel.h"
 #include "link/ServiceDates.h"
 #include "link/StatusRecord.h"
-#include "platform/AutoResetEvent.h"
 #include "platform/CriticalSection.h"
 #include "platform/DateTime.h"
 
@@ -86,6 +86,17 @@ public:
     CCommunicationLuminaire* Checked(int index);
 
     app::MessageBoxService& Boxes() { return boxes_; }
+
+    // --- Filled by the scan thread ----------------------------------------
+    // The list window that new luminaires post their answers to.
+    AnswerSink* Window() const;
+    // Appends a luminaire found by discovery; removes them all, last first
+    // (each stops its thread and unpairs), when the scan thread ends.
+    void Add(std::unique_ptr<CCommunicationLuminaire> luminaire);
+    void RemoveAll();
+    // The running count of connected luminaires the scan window shows.
+    void SetFoundCount(int count);
+    void SetRadioFound(bool found) { radioFound_ = found; }
 
     // --- Identification and access commands -------------------------------
     // Every wrapper takes the luminaire's index first. Failed on a bad
@@ -182,18 +193,14 @@ public:
     bool CancelRequested() override;
 
 private:
-    friend class CScanThread;
-
     bool RunScan(app::Progress& window);
 
     app::MessageBoxService& boxes_;
     std::vector<std::unique_ptr<CCommunicationLuminaire>> luminaires_;
     std::unique_ptr<CScanThread> scanThread_;
-    platform::AutoResetEvent requestEvent_;
-    platform::AutoResetEvent doneEvent_;
-    mutable platform::CriticalSection lock_;
+    RequestChannel channel_;                  // the scan command
+    mutable platform::CriticalSection lock_;  // window_, foundCount_
     AnswerSink* window_ = nullptr;
-    uint8_t command_ = 0;
     int foundCount_ = 0;
     std::atomic<bool> radioFound_{false};
     bool started_ = false;
