@@ -332,6 +332,9 @@ inline constexpr uint32_t kNotAvailableYet = 58003; // "This tool is not availab
 inline constexpr uint32_t kGroupDayPlot = 58100;   // " Light over the day: "
 inline constexpr uint32_t kGroupWeekPlot = 58101;  // " Light on %1!s! and over the week: "
 
+// The library file that could be neither read nor moved aside.
+inline constexpr uint32_t kLibraryLeftInPlace = 58200;  // "%1!s! could not be read ..."
+
 // Maintenance tools: status words, upgrade progress and the configuration
 // snapshot kept around an upgrade.
 inline constexpr uint32_t kStatusOk = 57900;                 // "OK"

@@ -369,6 +369,9 @@ constexpr StringEntry kStrings[] = {
     StringEntry{ids::kNotAvailableYet, "This tool is not available yet."},
     StringEntry{ids::kGroupDayPlot, " Light over the day: "},
     StringEntry{ids::kGroupWeekPlot, " Light on %1!s! and over the week: "},
+    StringEntry{ids::kLibraryLeftInPlace,
+                "%1!s! could not be read nor moved aside and is left as it is.\nThe "
+                "configurations of this run are saved in %2!s!."},
 };
 
 constexpr bool SortedById() {

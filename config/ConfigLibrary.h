@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ public:
     void Remove(size_t index) { (void)Take(index); }
     void Clear() { records_.clear(); }
 
+    // Where saves go instead of the library file; empty for the library file
+    // itself. Set when the file on disk is not ours to write over (it could
+    // be neither read nor moved aside); Clear leaves it.
+    const std::filesystem::path& SavePathOverride() const { return savePathOverride_; }
+    void OverrideSavePath(std::filesystem::path path) { savePathOverride_ = std::move(path); }
+
     // The index of the record with exactly this name, searching from the last
     // index down; -1 when none. Names are compared case-sensitively.
     int FindLastByName(std::string_view name) const;
@@ -47,6 +54,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<CLuminaireConfig>> records_;
+    std::filesystem::path savePathOverride_;
 };
 
 }  // namespace config

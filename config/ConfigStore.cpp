@@ -91,6 +91,20 @@ bool KeepAside(const std::filesystem::path& path) {
     return false;
 }
 
+// The first ".newN" name beside the library that nothing holds yet; empty
+// when none is free.
+std::filesystem::path FreeSideName(const std::filesystem::path& path) {
+    for (int n = 0; n < kMaxBadCopies; ++n) {
+        const std::filesystem::path side =
+            path.string() + ".new" + (n == 0 ? std::string() : std::to_string(n));
+        struct stat st {};
+        if (::lstat(side.c_str(), &st) != 0 && errno == ENOENT) {
+            return side;
+        }
+    }
+    return {};
+}
+
 bool AskOverwrite(app::MessageBoxService& boxes, app::OwnerWindow owner, const std::string& name) {
     const std::string text = app::FormatMessageId(app::ids::kConfigNameExists, {name});
     return boxes.ShowText(owner, text, app::MessageIcon::Question) == app::MessageButton::Yes;
@@ -101,6 +115,7 @@ bool AskOverwrite(app::MessageBoxService& boxes, app::OwnerWindow owner, const s
 bool LoadConfigLibrary(ConfigLibrary& library, app::MessageBoxService& boxes) {
     const std::filesystem::path path{kLibraryFileName};
     library.Clear();
+    library.OverrideSavePath({});
     // Whatever a save killed midway left behind; the file itself is whole.
     AtomicFile::RemoveStaleTemporaries(path);
     std::vector<uint8_t> bytes;
@@ -113,17 +128,28 @@ bool LoadConfigLibrary(ConfigLibrary& library, app::MessageBoxService& boxes) {
     library.Clear();
     library.Append(std::make_unique<CLuminaireConfig>(CLuminaireConfig::MakeFactory()));
     boxes.ShowId(app::kNoOwner, app::ids::kLibraryReadError, app::MessageIcon::Error);
-    // A file that could not be moved aside is not written over; the next
-    // save after a change will, by then with the user's new work in it.
-    if (keptAside) {
-        SaveConfigLibrary(library, boxes);
+    if (!keptAside) {
+        // The file stays as it is for whoever can rescue it; this run's work
+        // goes to a file beside it, never over it.
+        const std::filesystem::path side = FreeSideName(path);
+        library.OverrideSavePath(side.empty() ? std::filesystem::path(path.string() + ".new")
+                                              : side);
+        boxes.ShowText(app::kNoOwner,
+                       app::FormatMessageId(
+                           app::ids::kLibraryLeftInPlace,
+                           {std::string(kLibraryFileName), library.SavePathOverride().string()}),
+                       app::MessageIcon::Warning);
     }
+    SaveConfigLibrary(library, boxes);
     return false;
 }
 
 bool SaveConfigLibrary(const ConfigLibrary& library, app::MessageBoxService& boxes,
                        app::OwnerWindow owner) {
-    if (AtomicFile::Write(std::filesystem::path{kLibraryFileName}, LibraryFile::Encode(library))) {
+    const std::filesystem::path path = library.SavePathOverride().empty()
+                                           ? std::filesystem::path{kLibraryFileName}
+                                           : library.SavePathOverride();
+    if (AtomicFile::Write(path, LibraryFile::Encode(library))) {
         return true;
     }
     boxes.ShowId(owner, app::ids::kLibraryWriteError, app::MessageIcon::Error);

@@ -15,12 +15,15 @@ inline constexpr std::string_view kLibraryFileName = "Tarvek5.dat";
 // Reads the library file into `library`. A file that cannot be read (missing,
 // damaged, from a newer program) is renamed aside to Tarvek5.dat.bad (or
 // .bad1, .bad2, ... never over an earlier one); the library then holds the
-// factory configuration alone, the user is told, and it is saved. Returns
-// true when the file was read.
+// factory configuration alone, the user is told, and it is saved. A file that
+// can't be moved aside is never written over in this run: the library's saves
+// go to Tarvek5.dat.new (or .new1, ... a name not yet taken) and the user is
+// told so. Returns true when the file was read.
 bool LoadConfigLibrary(ConfigLibrary& library, app::MessageBoxService& boxes);
 
-// Writes the library file atomically: a failed save tells the user and
-// leaves the previous file as it was. The library in memory is unchanged.
+// Writes the library file atomically (or the file the load chose instead of
+// it): a failed save tells the user and leaves the previous file as it was. The library in memory
+// is unchanged.
 bool SaveConfigLibrary(const ConfigLibrary& library, app::MessageBoxService& boxes,
                        app::OwnerWindow owner = app::kNoOwner);
 

@@ -125,6 +125,41 @@ TEST_F(ConfigStore, UnreadableLibraryIsKeptAsideNeverOverAnEarlierOne) {
     EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{kReadError, kReadError, kReadError}));
 }
 
+// No ".badN" name left: the unreadable file has to stay where it is, and no
+// save of this run, the one at exit included, may write over it.
+TEST_F(ConfigStore, LibraryThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const Bytes damaged{0xDE, 0xAD};
+    WriteBytes("Tarvek5.dat", damaged);
+    for (int n = 0; n < 10000; ++n) {
+        WriteBytes("Tarvek5.dat.bad" + (n == 0 ? std::string() : std::to_string(n)), {});
+    }
+    WriteBytes("Tarvek5.dat.new", {0x01});  // an earlier run's work
+
+    EXPECT_FALSE(LoadConfigLibrary(library_, boxes_));
+    EXPECT_EQ(boxes_.Texts(),
+              (std::vector<std::string>{
+                  kReadError,
+                  "Tarvek5.dat could not be read nor moved aside and is left as it "
+                  "is.\nThe configurations of this run are saved in Tarvek5.dat.new1."}));
+    EXPECT_EQ(Names(library_), std::vector<std::string>{kFactoryName});
+
+    library_.InsertFront(Named("new work"));
+    EXPECT_TRUE(SaveConfigLibrary(library_, boxes_));
+    ConfigLibrary saved;
+    ASSERT_TRUE(LibraryFile::Decode(ReadBytes("Tarvek5.dat.new1"), saved));
+    EXPECT_EQ(Names(saved), (std::vector<std::string>{"new work", kFactoryName}));
+    EXPECT_EQ(ReadBytes("Tarvek5.dat"), damaged);
+    EXPECT_EQ(ReadBytes("Tarvek5.dat.new"), Bytes{0x01});
+    EXPECT_EQ(boxes_.Shown().size(), 2u);
+
+    // A later load that reads the file again saves to it again.
+    WriteLibrary({"readable"});
+    ASSERT_TRUE(LoadConfigLibrary(library_, boxes_));
+    library_.InsertFront(Named("later"));
+    EXPECT_TRUE(SaveConfigLibrary(library_, boxes_));
+    EXPECT_EQ(Names(LibraryOnDisk()), (std::vector<std::string>{"later", "readable"}));
+}
+
 TEST_F(ConfigStore, InterruptedSaveLeavesOldLibraryIntact) {
     WriteLibrary({"kept"});
     const Bytes before = ReadBytes("Tarvek5.dat");
