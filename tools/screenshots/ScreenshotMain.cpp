@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTimer>
@@ -177,9 +178,11 @@ void UpgradePicture(ui::CDlgMain& window, const std::string& hex) {
             timer->start(20);
             Click(dialog, "upgrade");
         });
-        auto* chooser = static_cast<QFileDialog*>(files);
-        chooser->selectFile(QString::fromStdString(hex));
-        static_cast<QDialog*>(chooser)->accept();
+        // Typed as a whole path: the dialog takes it whatever its list shows yet.
+        if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->setText(QString::fromStdString(hex));
+        }
+        static_cast<QDialog*>(files)->accept();
     });
     window.LuminairesTab().FirmwareUpgrade();
 }

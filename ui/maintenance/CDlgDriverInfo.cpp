@@ -66,8 +66,9 @@ CDlgDriverInfo::CDlgDriverInfo(QWidget* parent, ops::DriverInformationDialog& di
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setAlternatingRowColors(true);
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->setColumnWidth(0, 340);
-    table_->setMinimumSize(500, 300);
+    table_->setMinimumSize(500, 360);
 
     auto* form = new QFormLayout;
     form->addRow(UiText(app::ids::kLabelDriver), driver_);
