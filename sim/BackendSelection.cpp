@@ -63,7 +63,9 @@ std::shared_ptr<SimAir> MakeDemoAir() {
     for (const Lamp& lamp : kStreet) {
         auto& lum = air->AddLuminaire("00:1A:7D:DA:71:" + std::to_string(10 + n), lamp.name);
         lum.SetConnectDelayMs(lamp.connectDelayMs);
-        lum.SetIdentity({"Z4EV", 3, lamp.minor, 2, false});
+        // Major 2: the full light-sensor range, so every library configuration,
+        // the factory one included, can be sent to the street.
+        lum.SetIdentity({"Z4EV", 2, lamp.minor, 2, false});
         FullFirmware firmware = InstallFullFirmware(lum, lamp.drivers);
         firmware.application->SetNameText(lamp.name, 0);
         firmware.application->SetPassword("1234");
