@@ -17,7 +17,7 @@ namespace ui {
 namespace {
 
 constexpr int kFullLevel = 1000;  // 0.1 %
-constexpr int kLeft = 40;         // room for "100 %"
+constexpr int kLeft = 52;         // room for "100 %"
 constexpr int kRight = 10;
 constexpr int kTop = 20;  // the legend
 constexpr int kHourLabels = 16;
