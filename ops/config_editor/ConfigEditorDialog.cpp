@@ -225,43 +225,43 @@ std::string ConfigEditorDialog::PirButtonText(PirButton button) const {
 }
 
 SliderSpec ConfigEditorDialog::PirSlider(PirButton button) const {
-    SliderSpec spec;
-    spec.boundMessageId = app::ids::kPirLevelBound;
+    SliderSpec setup;
+    setup.boundMessageId = app::ids::kPirLevelBound;
     switch (button) {
         case PirButton::OnLevel:
-            spec.caption = app::StringTable::Load(app::ids::kCaptionMaxLightLevel);
-            spec.kind = SliderKind::Percent;
-            spec.value = working_.pirOnLevel / kTenths;
-            spec.range = EditorLimits::kLevelPercent;
-            spec.lowerBound = working_.pirDimLevel / kTenths;
+            setup.caption = app::StringTable::Load(app::ids::kCaptionMaxLightLevel);
+            setup.kind = SliderKind::Percent;
+            setup.value = working_.pirOnLevel / kTenths;
+            setup.range = EditorLimits::kLevelPercent;
+            setup.lowerBound = working_.pirDimLevel / kTenths;
             break;
         case PirButton::DimLevel:
-            spec.caption = app::StringTable::Load(app::ids::kCaptionMinLightLevel);
-            spec.kind = SliderKind::Percent;
-            spec.value = working_.pirDimLevel / kTenths;
-            spec.range = EditorLimits::kLevelPercent;
-            spec.upperBound = working_.pirOnLevel / kTenths;
+            setup.caption = app::StringTable::Load(app::ids::kCaptionMinLightLevel);
+            setup.kind = SliderKind::Percent;
+            setup.value = working_.pirDimLevel / kTenths;
+            setup.range = EditorLimits::kLevelPercent;
+            setup.upperBound = working_.pirOnLevel / kTenths;
             break;
         case PirButton::FadeIn:
-            spec.caption = app::StringTable::Load(app::ids::kCaptionFadeInTime);
-            spec.kind = SliderKind::Seconds;
-            spec.value = working_.pirFadeInTime / kTenths;
-            spec.range = EditorLimits::kPirFadeInSeconds;
+            setup.caption = app::StringTable::Load(app::ids::kCaptionFadeInTime);
+            setup.kind = SliderKind::Seconds;
+            setup.value = working_.pirFadeInTime / kTenths;
+            setup.range = EditorLimits::kPirFadeInSeconds;
             break;
         case PirButton::Delay:
-            spec.caption = app::StringTable::Load(app::ids::kCaptionDimDownDelay);
-            spec.kind = SliderKind::Seconds;
-            spec.value = working_.pirDelayTime / kTenths;
-            spec.range = EditorLimits::kPirDelaySeconds;
+            setup.caption = app::StringTable::Load(app::ids::kCaptionDimDownDelay);
+            setup.kind = SliderKind::Seconds;
+            setup.value = working_.pirDelayTime / kTenths;
+            setup.range = EditorLimits::kPirDelaySeconds;
             break;
         case PirButton::FadeOut:
-            spec.caption = app::StringTable::Load(app::ids::kCaptionFadeOutTime);
-            spec.kind = SliderKind::Seconds;
-            spec.value = working_.pirFadeOutTime / kTenths;
-            spec.range = EditorLimits::kPirFadeOutSeconds;
+            setup.caption = app::StringTable::Load(app::ids::kCaptionFadeOutTime);
+            setup.kind = SliderKind::Seconds;
+            setup.value = working_.pirFadeOutTime / kTenths;
+            setup.range = EditorLimits::kPirFadeOutSeconds;
             break;
     }
-    return spec;
+    return setup;
 }
 
 void ConfigEditorDialog::SetPirValue(PirButton button, int value) {

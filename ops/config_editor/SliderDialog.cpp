@@ -36,8 +36,8 @@ int SliderDialog::SecondsStep(int rangeMax, int value) {
     return 1;
 }
 
-SliderDialog::SliderDialog(const SliderSpec& spec) : spec_(spec) {
-    Move(spec.value);
+SliderDialog::SliderDialog(const SliderSpec& setup) : spec_(setup) {
+    Move(setup.value);
 }
 
 void SliderDialog::Move(int position) {

@@ -29,14 +29,14 @@ struct SliderSpec {
 // value grows (a 20-minute delay moves in half minutes), and the value always
 // sits on a multiple of its step.
 //
-//   SliderDialog slider(spec);
+//   SliderDialog slider(setup);
 //   slider.Move(1234);            // delay: 1230, "20 min : 30 sec"
 //   if (slider.Accept(boxes, owner)) use(slider.Value());
 class SliderDialog {
 public:
-    explicit SliderDialog(const SliderSpec& spec);
+    explicit SliderDialog(const SliderSpec& setup);
 
-    const SliderSpec& Spec() const { return spec_; }
+    const SliderSpec& ButtonSetup() const { return spec_; }
     int Value() const { return value_; }
     // The slider's line and page steps for the current value.
     int LineStep() const;

@@ -31,10 +31,10 @@ CDlgSlider::CDlgSlider(QWidget* parent, app::MessageBoxService& boxes, ops::Slid
       slider_(new QSlider(Qt::Horizontal, this)),
       value_(new QLabel(this)) {
     setObjectName(QStringLiteral("CDlgSlider"));
-    setWindowTitle(ToQ(dialog_.Spec().caption));
+    setWindowTitle(ToQ(dialog_.ButtonSetup().caption));
     slider_->setObjectName(QStringLiteral("slider"));
     slider_->setFixedWidth(kSliderWidth);
-    slider_->setRange(dialog_.Spec().range.min, dialog_.Spec().range.max);
+    slider_->setRange(dialog_.ButtonSetup().range.min, dialog_.ButtonSetup().range.max);
     value_->setObjectName(QStringLiteral("valueText"));
     value_->setMinimumWidth(kValueWidth);
     Moved(dialog_.Value());

@@ -55,13 +55,13 @@ CDlgMainTab2::CDlgMainTab2(CDlgMain& /*main*/, config::ConfigLibrary& library,
 CDlgMainTab2::~CDlgMainTab2() = default;
 
 void CDlgMainTab2::BuildLayout() {
-    struct Spec {
+    struct ButtonSetup {
         Button button;
         uint32_t text;
         const char* name;
         void (CDlgMainTab2::*handler)();
     };
-    const Spec specs[] = {
+    const ButtonSetup specs[] = {
         {kAdd, app::ids::kButtonAdd, "add", &CDlgMainTab2::Add},
         {kEdit, app::ids::kButtonEdit, "edit", &CDlgMainTab2::Edit},
         {kRemove, app::ids::kButtonRemove, "remove", &CDlgMainTab2::Remove},
@@ -70,11 +70,11 @@ void CDlgMainTab2::BuildLayout() {
     };
     auto* column = new QVBoxLayout;
     QWidget* previous = view_;
-    for (const Spec& spec : specs) {
-        auto* button = new QPushButton(UiText(spec.text), this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        buttons_.at(spec.button) = button;
-        connect(button, &QPushButton::clicked, this, spec.handler);
+    for (const ButtonSetup& setup : specs) {
+        auto* button = new QPushButton(UiText(setup.text), this);
+        button->setObjectName(QString::fromLatin1(setup.name));
+        buttons_.at(setup.button) = button;
+        connect(button, &QPushButton::clicked, this, setup.handler);
         column->addWidget(button);
         setTabOrder(previous, button);
         previous = button;

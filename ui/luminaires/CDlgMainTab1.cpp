@@ -81,12 +81,12 @@ CDlgMainTab1::~CDlgMainTab1() {
 }
 
 void CDlgMainTab1::BuildLayout() {
-    struct Spec {
+    struct ButtonSetup {
         Button button;
         uint32_t text;
         void (CDlgMainTab1::*handler)();
     };
-    const Spec specs[] = {
+    const ButtonSetup specs[] = {
         {kSelectAll, app::ids::kButtonSelectAll, nullptr},
         {kDeselectAll, app::ids::kButtonDeselectAll, nullptr},
         {kRescan, app::ids::kButtonRescan, &CDlgMainTab1::Rescan},
@@ -100,12 +100,12 @@ void CDlgMainTab1::BuildLayout() {
         {kForceOn, app::ids::kButtonForceOn, &CDlgMainTab1::ForceOn},
         {kForceOff, app::ids::kButtonForceOff, &CDlgMainTab1::ForceOff},
     };
-    for (const Spec& spec : specs) {
-        auto* button = new QPushButton(UiText(spec.text), this);
-        button->setEnabled(spec.button == kRescan);
-        buttons_.at(spec.button) = button;
-        if (spec.handler != nullptr) {
-            connect(button, &QPushButton::clicked, this, spec.handler);
+    for (const ButtonSetup& setup : specs) {
+        auto* button = new QPushButton(UiText(setup.text), this);
+        button->setEnabled(setup.button == kRescan);
+        buttons_.at(setup.button) = button;
+        if (setup.handler != nullptr) {
+            connect(button, &QPushButton::clicked, this, setup.handler);
         }
     }
     connect(buttons_[kSelectAll], &QPushButton::clicked, this, [this] { list_.SelectAll(); });

@@ -245,13 +245,13 @@ TEST_F(ConfigEditorTest, ButtonTextsAndValueDialogs) {
     // The dim level may not go above the on level; the delay lands on its step.
     ports
         .ExpectSlider([](ops::SliderDialog& d) {
-            EXPECT_EQ(d.Spec().caption, "Min light level");
+            EXPECT_EQ(d.ButtonSetup().caption, "Min light level");
             EXPECT_EQ(d.Value(), 20);
-            EXPECT_EQ(d.Spec().upperBound, 80);
+            EXPECT_EQ(d.ButtonSetup().upperBound, 80);
             return false;
         })
         .ExpectSlider([](ops::SliderDialog& d) {
-            EXPECT_EQ(d.Spec().caption, "Dim down delay time");
+            EXPECT_EQ(d.ButtonSetup().caption, "Dim down delay time");
             EXPECT_EQ(d.Value(), 720);  // 725 s sits on the 15 s step
             d.Move(1234);
             EXPECT_EQ(d.ValueText(), "20 min : 30 sec");
