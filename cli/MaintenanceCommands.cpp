@@ -17,8 +17,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kOutcomeTexts[] = {"not started", "cancelled", "upgraded", "failed"};
-constexpr const char* kAddressingTexts[] = {"succeeded", "request failed", "not logged in", "error",
-                                            "timed out"};
 
 // The file name the window suggests; a name two luminaires share gets the
 // address too, so parallel jobs never write one file.
