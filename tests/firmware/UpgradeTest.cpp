@@ -1,4 +1,6 @@
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "UpgradeFixture.h"
 #include "app/MessageFormat.h"
@@ -51,14 +53,15 @@ class Upgrade : public UpgradeTest {
 protected:
     // The whole flow as the luminaires tab runs it, with the file read.
     // Commands before "Upgrade" go to `entry`.
-    Result Run(const TestImage& image) {
+    Result Run(const TestImage& image) { return Run(image, progress); }
+    Result Run(const TestImage& image, app::Progress& bar) {
         controller = std::make_unique<UpgradeController>(*registry, kIndex, boxes, &host);
         EXPECT_TRUE(controller->CheckAccess());
         EXPECT_TRUE(controller->ReadCurrent());
         EXPECT_TRUE(controller->Busy());
         entry = Shape(Commands());
         emu->ClearRequests();
-        const Result result = controller->PressUpgrade(image.blocks, image.info, progress);
+        const Result result = controller->PressUpgrade(image.blocks, image.info, bar);
         controller->Finish(result);
         EXPECT_FALSE(controller->Busy());
         return result;
@@ -232,6 +235,67 @@ TEST_F(Upgrade, FailedStepEndsTheRunAndLeavesTheBootloaderOnce) {
         EXPECT_EQ(bootloader->Running() == sim::EmulatedBootloader::Program::Bootloader,
                   c.inBootloader);
         EXPECT_EQ(Lum().bootloader, c.inBootloader);
+    }
+}
+
+// The clock's time at every step of the bar.
+class TimedProgress final : public app::Progress {
+public:
+    bool Open() override { return true; }
+    void SetRange(int upper) override { range = upper; }
+    void Step(int delta) override {
+        for (int i = 0; i < delta; ++i) {
+            at.push_back(platform::Clock::Current().NowMs());
+        }
+    }
+    void SetText(app::ProgressText, const std::string&) override {}
+    void Pump() override {}
+    bool Cancelled() override { return false; }
+    void Close() override {}
+
+    int range = 0;
+    std::vector<int64_t> at;
+};
+
+struct WaitCase {
+    const char* name;
+    std::function<void(Settings&)> slow;
+    int first;  // the wait's first step; negative: counted back from the last
+    int steps;
+};
+
+// A long wait moves the bar no more than every half second, so its steps
+// last as long as the wait does; the one that ends the wait may come sooner.
+TEST_F(Upgrade, WaitsStepTheBarEveryHalfSecond) {
+    constexpr int64_t kHalfSecondMs = 500;
+    const std::vector<WaitCase> cases = {
+        {"bootloader starting", [](Settings& s) { s.enterDelayMs = 1900; }, 0,
+         UpgradeWorker::kEnterSteps},
+        {"erase", [](Settings& s) { s.eraseMs = 2400; }, UpgradeWorker::kEnterSteps,
+         UpgradeWorker::kEraseSteps},
+        {"application restarting", [](Settings& s) { s.restartDelayMs = 2400; },
+         -UpgradeWorker::kRestartSteps, UpgradeWorker::kRestartSteps},
+    };
+    const TestImage image = MakeImage(0x3000, "Z4EV", 2, 6, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        boxes.Clear();
+        Settings settings;
+        c.slow(settings);
+        Start(settings);
+        emu->SetLoginLevel(1);
+
+        TimedProgress bar;
+        EXPECT_EQ(Run(image, bar), Result::Ok);
+        ASSERT_TRUE(controller->Succeeded());
+        ASSERT_EQ(static_cast<int>(bar.at.size()), bar.range);
+        const int first = c.first < 0 ? bar.range + c.first : c.first;
+        for (int i = first + 1; i < first + c.steps - 1; ++i) {
+            const int64_t gap = bar.at[static_cast<size_t>(i)] - bar.at[static_cast<size_t>(i - 1)];
+            EXPECT_GE(gap, kHalfSecondMs) << "step " << i;
+            EXPECT_LT(gap, kHalfSecondMs + 150) << "step " << i;
+        }
     }
 }
 
