@@ -14,9 +14,17 @@ function(tarvek_check_headers)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
          ${PROJECT_SOURCE_DIR}/${module}/*.h)
     foreach(header IN LISTS headers)
-      # wcl/bluez/X.h belongs to wcl_bluez, link/X.h to link.
+      # wcl/bluez/X.h belongs to wcl_bluez, link/X.h to link, and
+      # ops/ports/X.h to ops: the nearest enclosing folder with a library.
       get_filename_component(folder ${header} DIRECTORY)
       string(REPLACE "/" "_" owner ${folder})
+      while(NOT TARGET ${owner} AND folder MATCHES "/")
+        get_filename_component(folder ${folder} DIRECTORY)
+        string(REPLACE "/" "_" owner ${folder})
+      endwhile()
+      if(NOT TARGET ${owner} AND TARGET ${owner}_core)
+        set(owner ${owner}_core)  # cli: the executable's library
+      endif()
       if(NOT TARGET ${owner})
         continue()
       endif()
