@@ -11,13 +11,13 @@
 #include "link/LuminaireRegistry.h"
 #include "sim/FullFirmware.h"
 #include "sim/SimAir.h"
-#include "tests/cli/Watchdog.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
 using ::testing::HasSubstr;
-using testing_cli::Watchdog;
+using testing_support::Watchdog;
 
 constexpr int kLuminaires = 6;
 
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(ParallelCommandsTest, EveryLuminaireAnswersItsOwnThread) {
-    Watchdog guard(std::chrono::seconds(120));
+    Watchdog guard(std::chrono::seconds(120), "one job per luminaire");
     constexpr int kRounds = 15;
     std::vector<int> failures(kLuminaires, 0);
     {
@@ -83,7 +83,7 @@ TEST_F(ParallelCommandsTest, EveryLuminaireAnswersItsOwnThread) {
 }
 
 TEST_F(ParallelCommandsTest, BatchFilesEachBoxUnderItsOwnLuminaire) {
-    Watchdog guard(std::chrono::seconds(120));
+    Watchdog guard(std::chrono::seconds(120), "batch of boxes");
     // One luminaire stops answering its status.
     air->Find(registry->At(2)->Address())->SetSilent('e', true);
     std::vector<int> all(kLuminaires);

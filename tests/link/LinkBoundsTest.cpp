@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/UiPump.h"
 #include "sim/TcpLuminaireServer.h"
+#include "tests/support/ConnectOnlyBackend.h"
 #include "tests/support/Watchdog.h"
 #include "wcl/TcpBackend.h"
 #include "wcl/WclResult.h"
@@ -56,30 +57,13 @@ private:
 
 // A radio whose connections never report anything: no connect result, and
 // no disconnect event after a close.
-class DeafBackend final : public wcl::Backend {
+class DeafBackend final : public testing_support::ConnectOnlyBackend {
 public:
     class Deaf final : public wcl::Connection {
     public:
         int Write(std::span<const uint8_t>) override { return wcl::WCL_E_SUCCESS; }
         void Disconnect() override {}
     };
-    int EnumRadios(std::vector<wcl::RadioInfo>& radios) override {
-        radios = {{0, 0}};
-        return wcl::WCL_E_SUCCESS;
-    }
-    int StartDiscovery(int, uint8_t, bool, std::shared_ptr<wcl::DiscoverySink>) override {
-        return wcl::WCL_E_NOT_SUPPORTED;
-    }
-    void TerminateDiscovery(int) override {}
-    int GetClassOfDevice(int, const std::string&, uint32_t&) override {
-        return wcl::WCL_E_NOT_SUPPORTED;
-    }
-    int GetName(int, const std::string&, std::string&) override { return wcl::WCL_E_NOT_SUPPORTED; }
-    int Unpair(int, const std::string&) override { return wcl::WCL_E_SUCCESS; }
-    int OpenAuthenticator(int, std::shared_ptr<wcl::PairingSink>) override {
-        return wcl::WCL_E_SUCCESS;
-    }
-    void CloseAuthenticator(int) override {}
     int Connect(const wcl::ConnectParams&, std::shared_ptr<wcl::ConnectionSink>,
                 std::unique_ptr<wcl::Connection>& connection) override {
         ++connects;

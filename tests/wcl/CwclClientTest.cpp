@@ -6,6 +6,7 @@
 
 #include "platform/AutoResetEvent.h"
 #include "platform/WorkerThread.h"
+#include "tests/support/ConnectOnlyBackend.h"
 #include "wcl/Backend.h"
 #include "wcl/CwclClient.h"
 #include "wcl/WclResult.h"
@@ -16,7 +17,7 @@ namespace {
 
 // A radio the test plays by hand: it keeps the sink of the last connect so
 // the test can raise that connection's events, as a backend thread would.
-class HandBackend final : public wcl::Backend {
+class HandBackend final : public testing_support::ConnectOnlyBackend {
 public:
     class HandConnection final : public wcl::Connection {
     public:
@@ -28,23 +29,6 @@ public:
         HandBackend& air_;
     };
 
-    int EnumRadios(std::vector<wcl::RadioInfo>& radios) override {
-        radios = {{0, 0}};
-        return wcl::WCL_E_SUCCESS;
-    }
-    int StartDiscovery(int, uint8_t, bool, std::shared_ptr<wcl::DiscoverySink>) override {
-        return wcl::WCL_E_NOT_SUPPORTED;
-    }
-    void TerminateDiscovery(int) override {}
-    int GetClassOfDevice(int, const std::string&, uint32_t&) override {
-        return wcl::WCL_E_NOT_SUPPORTED;
-    }
-    int GetName(int, const std::string&, std::string&) override { return wcl::WCL_E_NOT_SUPPORTED; }
-    int Unpair(int, const std::string&) override { return wcl::WCL_E_SUCCESS; }
-    int OpenAuthenticator(int, std::shared_ptr<wcl::PairingSink>) override {
-        return wcl::WCL_E_SUCCESS;
-    }
-    void CloseAuthenticator(int) override {}
     int Connect(const wcl::ConnectParams&, std::shared_ptr<wcl::ConnectionSink> s,
                 std::unique_ptr<wcl::Connection>& connection) override {
         sink = std::move(s);

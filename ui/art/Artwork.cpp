@@ -45,6 +45,17 @@ void PaintLogo(QPainter& p, const QRectF& box) {
     p.restore();
 }
 
+// One line or block of text in its own size, weight and colour.
+void PaintText(QPainter& p, const QRect& box, int flags, int pixelSize, bool bold,
+               const QColor& colour, const QString& text) {
+    QFont font = p.font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(box, flags, text);
+}
+
 void PaintSky(QPainter& p, const QRect& r) {
     QLinearGradient sky(r.topLeft(), r.bottomLeft());
     sky.setColorAt(0, kNight);
@@ -79,20 +90,11 @@ QPixmap Artwork::StartNotice() {
     PaintSky(p, pixmap.rect());
     PaintLogo(p, QRectF(30, 28, 96, 96));
 
-    QFont title = p.font();
-    title.setPixelSize(38);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRect(146, 34, 570, 50), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Tarvek5 LED zed2"));
-    QFont sub = p.font();
-    sub.setPixelSize(17);
-    sub.setBold(false);
-    p.setFont(sub);
-    p.setPen(QColor(190, 210, 240));
-    p.drawText(QRect(148, 84, 570, 30), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Commissioning and service of outdoor LED luminaires"));
+    PaintText(p, QRect(146, 34, 570, 50), Qt::AlignLeft | Qt::AlignVCenter, 38, true, Qt::white,
+              QStringLiteral("Tarvek5 LED zed2"));
+    PaintText(p, QRect(148, 84, 570, 30), Qt::AlignLeft | Qt::AlignVCenter, 17, false,
+              QColor(190, 210, 240),
+              QStringLiteral("Commissioning and service of outdoor LED luminaires"));
 
     const QRect panel(30, 150, 678, 320);
     p.setPen(QPen(kLamp, 2));
@@ -108,25 +110,10 @@ QPixmap Artwork::StartNotice() {
     p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(kLamp);
     p.drawPath(triangle);
-    QFont mark = p.font();
-    mark.setPixelSize(40);
-    mark.setBold(true);
-    p.setFont(mark);
-    p.drawText(QRect(50, 186, 72, 52), Qt::AlignCenter, QStringLiteral("!"));
+    PaintText(p, QRect(50, 186, 72, 52), Qt::AlignCenter, 40, true, Qt::black, QStringLiteral("!"));
+    PaintText(p, QRect(140, 176, 550, 60), Qt::AlignLeft | Qt::AlignVCenter, 24, true,
+              QColor(150, 20, 20), QStringLiteral("Safety notice"));
 
-    QFont heading = p.font();
-    heading.setPixelSize(24);
-    heading.setBold(true);
-    p.setFont(heading);
-    p.setPen(QColor(150, 20, 20));
-    p.drawText(QRect(140, 176, 550, 60), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Safety notice"));
-
-    QFont body = p.font();
-    body.setPixelSize(18);
-    body.setBold(false);
-    p.setFont(body);
-    p.setPen(QColor(20, 20, 20));
     const QString notice = QStringLiteral(
         "This program communicates with the luminaires by radio (Bluetooth).\n\n"
         "Heed every sign, instruction and safety rule of the site, including the "
@@ -134,7 +121,8 @@ QPixmap Artwork::StartNotice() {
         "dispensers.\n\n"
         "Commissioning is for certified professionals only, in strict accordance "
         "with local regulations and the rules of the site.");
-    p.drawText(QRect(56, 256, 630, 256), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notice);
+    PaintText(p, QRect(56, 256, 630, 256), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, 18,
+              false, QColor(20, 20, 20), notice);
     return pixmap;
 }
 
@@ -166,20 +154,10 @@ QPixmap Artwork::Splash() {
     }
     p.fillRect(QRect(0, 360, 647, 39), QColor(30, 34, 40));
     PaintLogo(p, QRectF(24, 22, 64, 64));
-    QFont title = p.font();
-    title.setPixelSize(34);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRect(104, 22, 520, 40), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Tarvek5 LED zed2"));
-    QFont sub = p.font();
-    sub.setPixelSize(15);
-    sub.setBold(false);
-    p.setFont(sub);
-    p.setPen(QColor(190, 210, 240));
-    p.drawText(QRect(106, 62, 520, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Looking for luminaires in radio range..."));
+    PaintText(p, QRect(104, 22, 520, 40), Qt::AlignLeft | Qt::AlignVCenter, 34, true, Qt::white,
+              QStringLiteral("Tarvek5 LED zed2"));
+    PaintText(p, QRect(106, 62, 520, 24), Qt::AlignLeft | Qt::AlignVCenter, 15, false,
+              QColor(190, 210, 240), QStringLiteral("Looking for luminaires in radio range..."));
     return pixmap;
 }
 

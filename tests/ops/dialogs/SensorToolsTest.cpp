@@ -113,8 +113,6 @@ TEST_F(LightPower, EveryWayItCanFailIsSaid) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        emus.clear();
-        firmware.clear();
         SetUp();
         c.arrange(*this);
         if (c.asks) {

@@ -79,8 +79,6 @@ TEST_F(Login, SummaryTellsHowManyFailed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        emus.clear();
-        firmware.clear();
         SetUp();
         c.arrange(*this);
         ports.ExpectLogin(ops::LoginInput{"1234"});
@@ -115,8 +113,6 @@ TEST_F(Login, NothingSelectedOrALuminaireInItsBootloaderStopsBeforeTheDialog) {
     EXPECT_FALSE(LoginAction::Run(none).ran);
 
     TearDown();
-    emus.clear();
-    firmware.clear();
     StreetTest::SetUp();
     Add(1);
     Add(2, {"BOOT", 1, 3, 0, false});

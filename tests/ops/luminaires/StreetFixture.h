@@ -34,6 +34,9 @@ public:  // case tables arrange the street through a reference
         ports.Verify();
         clockGuard.reset();
         AirTest::TearDown();
+        // They lived in the air just released; a case table's next SetUp starts a new street.
+        emus.clear();
+        firmware.clear();
     }
 
     static std::string Address(int n) {

@@ -10,6 +10,7 @@
 #include "link/CCommunicationLuminaire.h"
 #include "link/FrameCodec.h"
 #include "sim/EmulatedLuminaire.h"
+#include "tests/support/ConnectOnlyBackend.h"
 #include "tests/wcl/bluez/LinkRecorder.h"
 #include "tests/wcl/bluez/PairSocket.h"
 #include "wcl/WclResult.h"
@@ -238,26 +239,9 @@ private:
 
 // Radio world of one device at the far end of a socketpair; only
 // connecting is real, the rest is not needed by a luminaire's link.
-class PairBackend final : public wcl::Backend {
+class PairBackend final : public testing_support::ConnectOnlyBackend {
 public:
     explicit PairBackend(std::shared_ptr<PairSocket> socket) : socket_(std::move(socket)) {}
-    int EnumRadios(std::vector<wcl::RadioInfo>& radios) override {
-        radios = {wcl::RadioInfo{0, 0}};
-        return wcl::WCL_E_SUCCESS;
-    }
-    int StartDiscovery(int, uint8_t, bool, std::shared_ptr<wcl::DiscoverySink>) override {
-        return wcl::WCL_E_NOT_SUPPORTED;
-    }
-    void TerminateDiscovery(int) override {}
-    int GetClassOfDevice(int, const std::string&, uint32_t&) override {
-        return wcl::WCL_E_NOT_SUPPORTED;
-    }
-    int GetName(int, const std::string&, std::string&) override { return wcl::WCL_E_NOT_SUPPORTED; }
-    int Unpair(int, const std::string&) override { return wcl::WCL_E_SUCCESS; }
-    int OpenAuthenticator(int, std::shared_ptr<wcl::PairingSink>) override {
-        return wcl::WCL_E_SUCCESS;
-    }
-    void CloseAuthenticator(int) override {}
     int Connect(const wcl::ConnectParams& params, std::shared_ptr<wcl::ConnectionSink> sink,
                 std::unique_ptr<wcl::Connection>& connection) override {
         connection = std::make_unique<RfcommConnection>(socket_, params, "", std::move(sink));
