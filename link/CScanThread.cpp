@@ -151,7 +151,15 @@ void CScanThread::RunDiscovery() {
     if (!radio_) {
         return;  // the registry reports the missing adapter
     }
-    if (discovery_->Discovery(*radio_, scanTimeoutSec_, fast_) == wcl::WCL_E_SUCCESS) {
+    const int started = discovery_->Discovery(*radio_, scanTimeoutSec_, fast_);
+    if (started == wcl::WCL_E_RADIO_NOT_FOUND) {
+        // The radio went away or off since it was chosen: this scan reports
+        // the missing adapter like the first would, and the next one looks
+        // for a radio again.
+        radio_.reset();
+        return;
+    }
+    if (started == wcl::WCL_E_SUCCESS) {
         discoveryRunning_ = true;
         bool cancelSeen = false;
         while (discoveryRunning_) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 #include "wcl/WclResult.h"
 #include "wcl/bluez/BluezAgent.h"
@@ -64,7 +65,8 @@ int SetBrEdrFilter(sd_bus* bus, int radioId, sd_bus_error* error) {
 }  // namespace
 
 std::shared_ptr<BluezBackend> BluezBackend::Open(const std::string& busAddress, std::string& error,
-                                                 std::shared_ptr<LinkSocket> socket) {
+                                                 std::shared_ptr<LinkSocket> socket,
+                                                 std::string sysClassBluetooth) {
     int busError = 0;
     auto bus = BusThread::Connect(busAddress, busError);
     if (!bus) {
@@ -72,7 +74,8 @@ std::shared_ptr<BluezBackend> BluezBackend::Open(const std::string& busAddress, 
         return nullptr;
     }
     auto backend = std::make_shared<BluezBackend>(
-        Token{}, std::move(bus), socket ? std::move(socket) : std::make_shared<RfcommSocket>());
+        Token{}, std::move(bus), socket ? std::move(socket) : std::make_shared<RfcommSocket>(),
+        std::move(sysClassBluetooth));
     BluezProblem problem = BluezProblem::None;
     backend->bus_->Call([&](sd_bus* b) {
         BusError e;
@@ -83,6 +86,12 @@ std::shared_ptr<BluezBackend> BluezBackend::Open(const std::string& busAddress, 
             problem = backend->ProblemOf(listed, e.e);
         }
     });
+    // Debian's bluetooth.service does not even start without an adapter:
+    // then the missing adapter is what to tell, and a scan tells it.
+    if (problem == BluezProblem::BluezNotRunning && backend->KernelAdapters() == 0) {
+        backend->SetProblem(backend->NoAdapterProblem(false));
+        return backend;
+    }
     if (problem != BluezProblem::None) {
         error = Text(problem);
         return nullptr;
@@ -91,8 +100,10 @@ std::shared_ptr<BluezBackend> BluezBackend::Open(const std::string& busAddress, 
 }
 
 BluezBackend::BluezBackend(Token, std::shared_ptr<BusThread> bus,
-                           std::shared_ptr<LinkSocket> socket)
-    : bus_(std::move(bus)), socket_(std::move(socket)) {}
+                           std::shared_ptr<LinkSocket> socket, std::string sysClassBluetooth)
+    : bus_(std::move(bus)),
+      socket_(std::move(socket)),
+      sysClassBluetooth_(std::move(sysClassBluetooth)) {}
 
 BluezBackend::~BluezBackend() {
     // After this, no handler on the bus points at this object, even if a
@@ -104,16 +115,61 @@ BluezBackend::~BluezBackend() {
         }
         discoveries_.clear();
         if (agent_) {
-            agent_->Unregister(b);
+            agent_->Shutdown(b);
             agent_.reset();
         }
-        match_ = sd_bus_slot_unref(match_);
+        added_ = sd_bus_slot_unref(added_);
+        changed_ = sd_bus_slot_unref(changed_);
+        owner_ = sd_bus_slot_unref(owner_);
     });
 }
 
 int BluezBackend::Start(sd_bus* bus) {
-    return sd_bus_match_signal(bus, &match_, kBluezService, "/", kObjectManager, "InterfacesAdded",
-                               &BluezBackend::OnInterfacesAdded, this);
+    agent_ = std::make_unique<BluezAgent>(bus_);
+    int r = sd_bus_match_signal(bus, &added_, kBluezService, "/", kObjectManager, "InterfacesAdded",
+                                &BluezBackend::OnInterfacesAdded, this);
+    if (r >= 0) {
+        r = sd_bus_add_match(bus, &changed_,
+                             "type='signal',sender='org.bluez',"
+                             "interface='org.freedesktop.DBus.Properties',"
+                             "member='PropertiesChanged',path_namespace='/org/bluez'",
+                             &BluezBackend::OnPropertiesChanged, this);
+    }
+    if (r >= 0) {
+        r = sd_bus_add_match(bus, &owner_,
+                             "type='signal',sender='org.freedesktop.DBus',"
+                             "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
+                             "member='NameOwnerChanged',arg0='org.bluez'",
+                             &BluezBackend::OnBluezOwner, this);
+    }
+    return r;
+}
+
+int BluezBackend::KernelAdapters() const {
+    std::error_code error;
+    int count = 0;
+    for (std::filesystem::directory_iterator it(sysClassBluetooth_, error), end;
+         !error && it != end; it.increment(error)) {
+        // hci0, hci1, ...; connections show up as hci0:11 and are no adapters.
+        const std::string name = it->path().filename().string();
+        count += name.starts_with("hci") && name.size() > 3 &&
+                         name.find_first_not_of("0123456789", 3) == std::string::npos
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
+BluezProblem BluezBackend::NoAdapterProblem(bool hadAdapter) {
+    // Without kernel support BlueZ has nothing to list either; say which.
+    const int fd = socket_->Open(ConnectParams{});
+    if (fd >= 0) {
+        socket_->Close(fd);
+    }
+    if (fd == -EAFNOSUPPORT) {
+        return BluezProblem::NoKernelSupport;
+    }
+    return hadAdapter ? BluezProblem::AdapterGone : BluezProblem::NoAdapter;
 }
 
 BluezProblem BluezBackend::ProblemOf(int result, const sd_bus_error& error) const {
@@ -159,12 +215,21 @@ int BluezBackend::EnumRadios(std::vector<RadioInfo>& radios) {
             problem = ProblemOf(r, e.e);
         }
     });
+    bool hadAdapter = false;
+    {
+        std::lock_guard lock(mutex_);
+        hadAdapter = hadAdapter_;
+    }
+    if (problem == BluezProblem::BluezNotRunning && KernelAdapters() == 0) {
+        problem = NoAdapterProblem(hadAdapter);
+    }
     if (problem != BluezProblem::None) {
         SetProblem(problem);
         return WCL_E_NOT_LOADED;
     }
     std::map<int, std::string> addresses;
     bool anyPowered = false;
+    bool anyBlocked = false;
     for (const auto& object : objects) {
         const int id = object.isAdapter ? RadioIdOf(object.path) : -1;
         if (id < 0) {
@@ -173,22 +238,19 @@ int BluezBackend::EnumRadios(std::vector<RadioInfo>& radios) {
         radios.push_back(RadioInfo{id, object.powered ? kApiPowered : kApiOff});
         addresses[id] = object.address;
         anyPowered = anyPowered || object.powered;
+        anyBlocked = anyBlocked || object.powerState == "off-blocked";
     }
     std::sort(radios.begin(), radios.end(),
               [](const RadioInfo& a, const RadioInfo& b) { return a.id < b.id; });
     if (radios.empty()) {
-        // Without kernel support BlueZ has nothing to list either; say which.
-        const int fd = socket_->Open(ConnectParams{});
-        problem = fd == -EAFNOSUPPORT ? BluezProblem::NoKernelSupport : BluezProblem::NoAdapter;
-        if (fd >= 0) {
-            socket_->Close(fd);
-        }
+        problem = NoAdapterProblem(hadAdapter);
     } else if (!anyPowered) {
-        problem = BluezProblem::AdapterOff;
+        problem = anyBlocked ? BluezProblem::AdapterBlocked : BluezProblem::AdapterOff;
     }
     {
         std::lock_guard lock(mutex_);
         problem_ = problem;
+        hadAdapter_ = hadAdapter_ || !radios.empty();
         adapterAddresses_ = std::move(addresses);
     }
     return WCL_E_SUCCESS;
@@ -204,30 +266,48 @@ int BluezBackend::StartDiscovery(int radioId, uint8_t timeoutSec, bool,
             return;
         }
         const std::string path = AdapterPath(radioId);
+        std::vector<BluezObject> objects;
         BusError e;
-        int powered = 0;
-        if (sd_bus_get_property_trivial(b, kBluezService, path.c_str(), kAdapterInterface,
-                                        "Powered", &e.e, 'b', &powered) < 0 ||
-            powered == 0) {
+        if (ManagedObjects(b, objects, &e.e) < 0) {
             result = WCL_E_RADIO_NOT_FOUND;
-            SetProblem(powered == 0 && !sd_bus_error_is_set(&e.e) ? BluezProblem::AdapterOff
-                                                                  : BluezProblem::NoAdapter);
+            SetProblem(ProblemOf(-EIO, e.e));
             return;
         }
+        const auto adapter = std::find_if(objects.begin(), objects.end(), [&](const auto& o) {
+            return o.isAdapter && o.path == path;
+        });
+        // The adapter chosen earlier went away or off since.
+        if (adapter == objects.end() || !adapter->powered) {
+            result = WCL_E_RADIO_NOT_FOUND;
+            SetProblem(adapter == objects.end()               ? NoAdapterProblem(true)
+                       : adapter->powerState == "off-blocked" ? BluezProblem::AdapterBlocked
+                                                              : BluezProblem::AdapterOff);
+            return;
+        }
+        const bool othersDiscovering = adapter->discovering;
         if (SetBrEdrFilter(b, radioId, &e.e) < 0 ||
             CallOnAdapter(b, radioId, "StartDiscovery", &e.e) < 0) {
+            if (e.Is("org.bluez.Error.NotReady")) {
+                SetProblem(BluezProblem::AdapterOff);
+            }
             result = e.Is("org.bluez.Error.InProgress") ? WCL_E_DISCOVERY_RUNNING
                      : e.Is("org.bluez.Error.NotReady") ? WCL_E_RADIO_NOT_FOUND
                                                         : WCL_E_NOT_SUPPORTED;
             return;
         }
+        SetProblem(BluezProblem::None);
         Discovery& discovery = discoveries_[radioId];
         discovery.adapterPath = path;
         discovery.sink = std::move(sink);
-        std::vector<BluezObject> known;
-        (void)ManagedObjects(b, known, nullptr);
-        for (const auto& object : known) {
-            Found(object);
+        // Another program's discovery was running already, so BlueZ did not
+        // clear the RSSIs: a device it saw lately need not change its RSSI
+        // enough to be announced again, so it counts as seen now.
+        if (othersDiscovering) {
+            for (const auto& object : objects) {
+                if (object.hasRssi) {
+                    Found(object);
+                }
+            }
         }
         discovery.timer = bus_->At(BusThread::Clock::now() + std::chrono::seconds(timeoutSec),
                                    [this, radioId](sd_bus* bus) { Finish(bus, radioId); });
@@ -255,8 +335,10 @@ void BluezBackend::Found(const BluezObject& object) {
     if (!object.isDevice) {
         return;
     }
-    const auto it = discoveries_.find(RadioIdOf(object.adapter));
-    if (it == discoveries_.end() || it->second.adapterPath != object.adapter) {
+    const std::string adapter =
+        object.adapter.empty() ? AdapterOfDevicePath(object.path) : object.adapter;
+    const auto it = discoveries_.find(RadioIdOf(adapter));
+    if (it == discoveries_.end() || it->second.adapterPath != adapter) {
         return;
     }
     const std::string address =
@@ -273,6 +355,30 @@ int BluezBackend::OnInterfacesAdded(sd_bus_message* m, void* self, sd_bus_error*
     if (ReadObject(m, object) >= 0) {
         static_cast<BluezBackend*>(self)->Found(object);
     }
+    return 0;
+}
+
+int BluezBackend::OnPropertiesChanged(sd_bus_message* m, void* self, sd_bus_error*) {
+    // A known device seen again by the discovery gets a new RSSI; a cleared
+    // RSSI (invalidated) comes as no change and says nothing.
+    std::string interface;
+    BluezObject object;
+    if (ReadPropertiesChanged(m, interface, object) >= 0 && object.isDevice && object.hasRssi) {
+        static_cast<BluezBackend*>(self)->Found(object);
+    }
+    return 0;
+}
+
+int BluezBackend::OnBluezOwner(sd_bus_message* m, void* self, sd_bus_error*) {
+    const char* name = nullptr;
+    const char* before = nullptr;
+    const char* now = nullptr;
+    if (sd_bus_message_read(m, "sss", &name, &before, &now) < 0 || now == nullptr ||
+        now[0] == '\0') {
+        return 0;  // gone: the registration went with it; wait for the next owner
+    }
+    auto* backend = static_cast<BluezBackend*>(self);
+    backend->agent_->Restarted(sd_bus_message_get_bus(m));
     return 0;
 }
 
@@ -297,19 +403,17 @@ int BluezBackend::GetName(int radioId, const std::string& address, std::string& 
     if (!IsDeviceAddress(address)) {
         return WCL_E_DEVICE_NOT_FOUND;
     }
+    // Only the name the device told. BlueZ's Alias stands in with the dashed
+    // address until then, which would overwrite a name the luminaire had; the
+    // name BlueZ resolves later in the discovery is in Name by its end.
     int r = -1;
     bus_->Call([&](sd_bus* b) {
-        const std::string path = DevicePath(radioId, address);
-        // Alias is BlueZ's stand-in when the device has not told its name.
-        for (const char* property : {"Name", "Alias"}) {
-            char* text = nullptr;
-            r = sd_bus_get_property_string(b, kBluezService, path.c_str(), kDeviceInterface,
-                                           property, nullptr, &text);
-            if (r >= 0) {
-                name = text;
-                std::free(text);
-                return;
-            }
+        char* text = nullptr;
+        r = sd_bus_get_property_string(b, kBluezService, DevicePath(radioId, address).c_str(),
+                                       kDeviceInterface, "Name", nullptr, &text);
+        if (r >= 0) {
+            name = text;
+            std::free(text);
         }
     });
     return r < 0 ? WCL_E_DEVICE_NOT_FOUND : WCL_E_SUCCESS;
@@ -329,33 +433,45 @@ int BluezBackend::Unpair(int radioId, const std::string& address) {
 }
 
 int BluezBackend::OpenAuthenticator(int, std::shared_ptr<PairingSink> sink) {
-    // BlueZ has one agent per client for all adapters.
-    int r = 0;
-    BluezProblem problem = BluezProblem::None;
-    bus_->Call([&](sd_bus* b) {
-        if (!agent_) {
-            agent_ = std::make_unique<BluezAgent>(bus_);
-        }
-        BusError e;
-        r = agent_->Register(b, std::move(sink), &e.e);
-        if (r < 0) {
-            problem = ProblemOf(r, e.e);
-            agent_->Unregister(b);
-        }
-    });
-    if (r < 0) {
-        SetProblem(problem);
-        return WCL_E_NOT_SUPPORTED;
-    }
+    // BlueZ has one agent per client for all adapters. It registers when a
+    // connect needs it.
+    bus_->Call([&](sd_bus* b) { agent_->SetSink(b, std::move(sink)); });
     return WCL_E_SUCCESS;
 }
 
 void BluezBackend::CloseAuthenticator(int) {
+    bus_->Call([&](sd_bus* b) { agent_->SetSink(b, nullptr); });
+}
+
+bool BluezBackend::AgentRegistered() {
+    bool registered = false;
+    bus_->Call([&](sd_bus*) { registered = agent_->Registered(); });
+    return registered;
+}
+
+void BluezBackend::ConnectStarts(int, const std::string& address) {
+    bus_->Call([&](sd_bus* b) { agent_->Expect(b, address); });
+}
+
+void BluezBackend::ConnectEnds(int, const std::string& address) {
+    bus_->Call([&](sd_bus* b) { agent_->Unexpect(b, address); });
+}
+
+bool BluezBackend::Bonded(int radioId, const std::string& address) {
+    if (!IsDeviceAddress(address)) {
+        return false;
+    }
+    int paired = 0;
+    int r = -1;
     bus_->Call([&](sd_bus* b) {
-        if (agent_) {
-            agent_->Unregister(b);
-        }
+        r = sd_bus_get_property_trivial(b, kBluezService, DevicePath(radioId, address).c_str(),
+                                        kDeviceInterface, "Paired", nullptr, 'b', &paired);
     });
+    return r >= 0 && paired != 0;
+}
+
+void BluezBackend::ForgetBond(int radioId, const std::string& address) {
+    (void)Unpair(radioId, address);
 }
 
 int BluezBackend::Connect(const ConnectParams& params, std::shared_ptr<ConnectionSink> sink,
@@ -370,7 +486,8 @@ int BluezBackend::Connect(const ConnectParams& params, std::shared_ptr<Connectio
             local = it->second;
         }
     }
-    connection = std::make_unique<RfcommConnection>(socket_, params, local, std::move(sink));
+    connection = std::make_unique<RfcommConnection>(socket_, params, local, std::move(sink),
+                                                    weak_from_this());
     return WCL_E_SUCCESS;
 }
 

@@ -27,6 +27,10 @@ int ReadProperty(sd_bus_message* m, std::string_view interface, std::string_view
     if (interface == kAdapterInterface) {
         if (name == "Powered" && sig == "b") {
             flag = &object.powered;
+        } else if (name == "Discovering" && sig == "b") {
+            flag = &object.discovering;
+        } else if (name == "PowerState" && sig == "s") {
+            text = &object.powerState;
         } else if (name == "Address" && sig == "s") {
             text = &object.address;
         }
@@ -42,6 +46,8 @@ int ReadProperty(sd_bus_message* m, std::string_view interface, std::string_view
         } else if (name == "Class" && sig == "u") {
             number = &object.classOfDevice;
             object.hasClass = true;
+        } else if (name == "RSSI" && sig == "n") {
+            object.hasRssi = true;
         }
     }
     if (!text && !flag && !number) {
@@ -113,6 +119,20 @@ int ReadObject(sd_bus_message* m, BluezObject& object) {
     return r < 0 ? r : sd_bus_message_exit_container(m);
 }
 
+int ReadPropertiesChanged(sd_bus_message* m, std::string& interface, BluezObject& object) {
+    const char* path = sd_bus_message_get_path(m);
+    const char* name = nullptr;
+    int r = sd_bus_message_read_basic(m, 's', &name);
+    if (r < 0) {
+        return r;
+    }
+    interface = name;
+    object.path = path ? path : "";
+    object.isAdapter = interface == kAdapterInterface;
+    object.isDevice = interface == kDeviceInterface;
+    return ReadProperties(m, interface, object);
+}
+
 int ReadManagedObjects(sd_bus_message* reply, std::vector<BluezObject>& objects) {
     int r = sd_bus_message_enter_container(reply, 'a', "{oa{sa{sv}}}");
     if (r < 0) {
@@ -165,6 +185,11 @@ std::string DevicePath(int radioId, std::string_view address) {
         path += c == ':' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return path;
+}
+
+std::string AdapterOfDevicePath(std::string_view path) {
+    const size_t at = path.rfind("/dev_");
+    return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at));
 }
 
 std::string AddressOfDevicePath(std::string_view path) {

@@ -17,9 +17,11 @@ enum class BluezProblem : uint8_t {
     NoKernelSupport,
     NoAdapter,
     AdapterOff,
+    AdapterBlocked,
+    AdapterGone,
 };
 
-inline constexpr std::array<std::string_view, 7> kBluezProblemTexts = {
+inline constexpr std::array<std::string_view, 9> kBluezProblemTexts = {
     "",
     "Bluetooth: the D-Bus system bus is not reachable (is the dbus service running?).",
     "Bluetooth: BlueZ is not running (start the bluetooth service).",
@@ -27,6 +29,9 @@ inline constexpr std::array<std::string_view, 7> kBluezProblemTexts = {
     "Bluetooth: the kernel has no Bluetooth support.",
     "Bluetooth: no Bluetooth adapter is present.",
     "Bluetooth: the Bluetooth adapter is switched off (bluetoothctl power on).",
+    "Bluetooth: the Bluetooth adapter is blocked by its radio switch or rfkill (rfkill unblock "
+    "bluetooth).",
+    "Bluetooth: the Bluetooth adapter is gone (unplugged?); plug it in again.",
 };
 
 constexpr std::string_view Text(BluezProblem problem) {

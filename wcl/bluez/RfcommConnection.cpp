@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <utility>
 
 #include "wcl/WclResult.h"
@@ -19,12 +21,20 @@ namespace {
 // not taken a byte for seconds, so the link is gone in all but name.
 constexpr int kWriteStallMs = 5000;
 constexpr size_t kReadChunk = 512;
+// The adapter is busy with the device (another look-up or a page): ask
+// again after this long rather than at once.
+constexpr auto kBusyRetry = std::chrono::milliseconds(100);
 
 struct ErrnoResult {
     int error;
     int result;
 };
-constexpr std::array<ErrnoResult, 8> kConnectResults = {{
+// The kernel ends an outgoing RFCOMM connect whose authentication failed
+// with ECONNREFUSED once the link's security step has run (a refused or
+// missing key, a wrong PIN); failures on the ACL link itself come as EACCES
+// or EKEYREJECTED. ECONNREFUSED of a connect without security is a plain
+// refusal.
+constexpr std::array<ErrnoResult, 7> kConnectResults = {{
     {ETIMEDOUT, WCL_E_CONNECT_TIMEOUT},
     {EACCES, WCL_E_AUTHENTICATION_FAILED},
     {EPERM, WCL_E_AUTHENTICATION_FAILED},
@@ -32,14 +42,25 @@ constexpr std::array<ErrnoResult, 8> kConnectResults = {{
     {EAFNOSUPPORT, WCL_E_NOT_SUPPORTED},
     {EPROTONOSUPPORT, WCL_E_NOT_SUPPORTED},
     {EINVAL, WCL_E_INVALID_ARGUMENT},
-    {ENOENT, WCL_E_CONNECT_FAILED},  // no serial-port service on the device
 }};
+
+// Milliseconds until `until` for poll(): -1 without one, 0 once it passed.
+int PollMs(std::optional<std::chrono::steady_clock::time_point> until) {
+    if (!until) {
+        return -1;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now())
+            .count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+}
 
 }  // namespace
 
 RfcommConnection::RfcommConnection(std::shared_ptr<LinkSocket> socket, ConnectParams params,
-                                   std::string localAddress, std::shared_ptr<ConnectionSink> sink)
-    : socket_(std::move(socket)), sink_(std::move(sink)) {
+                                   std::string localAddress, std::shared_ptr<ConnectionSink> sink,
+                                   std::weak_ptr<LinkPairing> pairing)
+    : socket_(std::move(socket)), sink_(std::move(sink)), pairing_(std::move(pairing)) {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         wake_[0] = wake_[1] = -1;
     }
@@ -60,7 +81,10 @@ RfcommConnection::~RfcommConnection() {
     }
 }
 
-int RfcommConnection::ConnectResultOf(int error) {
+int RfcommConnection::ConnectResultOf(int error, bool secure) {
+    if (error == ECONNREFUSED) {
+        return secure ? WCL_E_AUTHENTICATION_FAILED : WCL_E_CONNECT_FAILED;
+    }
     for (const auto& entry : kConnectResults) {
         if (entry.error == error) {
             return entry.result;
@@ -87,8 +111,12 @@ int RfcommConnection::Write(std::span<const uint8_t> bytes) {
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             return WCL_E_WRITE_FAILED;
         }
+        const auto until = Clock::now() + std::chrono::milliseconds(kWriteStallMs);
         pollfd fds[2] = {{fd_, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(fds, 2, kWriteStallMs) <= 0 || (fds[1].revents & POLLIN) != 0 ||
+        int ready = 0;
+        while ((ready = poll(fds, 2, PollMs(until))) < 0 && errno == EINTR) {
+        }
+        if (ready <= 0 || (fds[1].revents & POLLIN) != 0 ||
             (fds[0].revents & (POLLERR | POLLHUP)) != 0) {
             return WCL_E_WRITE_FAILED;
         }
@@ -105,7 +133,7 @@ void RfcommConnection::Disconnect() {
 
 void RfcommConnection::Run(const ConnectParams& params, const std::string& localAddress) {
     int fd = -1;
-    const int result = Open(params, localAddress, fd);
+    const int result = Connect(params, localAddress, fd);
     if (result != WCL_E_SUCCESS) {
         // A connect that Disconnect() cancelled ends like a connection.
         if (closing_) {
@@ -129,39 +157,121 @@ void RfcommConnection::Run(const ConnectParams& params, const std::string& local
     sink_->OnDisconnected();
 }
 
+int RfcommConnection::Connect(const ConnectParams& params, const std::string& localAddress,
+                              int& fd) {
+    const bool secure = params.encryption || params.authentication;
+    const auto pairing = secure ? pairing_.lock() : nullptr;
+    if (!pairing) {
+        return Open(params, localAddress, fd);
+    }
+    // A bond made before this connect may be one the device has lost.
+    const bool bonded = pairing->Bonded(params.radioId, params.address);
+    pairing->ConnectStarts(params.radioId, params.address);
+    int result = Open(params, localAddress, fd);
+    if (result == WCL_E_AUTHENTICATION_FAILED && bonded && !closing_) {
+        pairing->ForgetBond(params.radioId, params.address);
+        result = Open(params, localAddress, fd);
+    }
+    pairing->ConnectEnds(params.radioId, params.address);
+    return result;
+}
+
 int RfcommConnection::Open(const ConnectParams& params, const std::string& localAddress, int& fd) {
+    fd = -1;
     if (wake_[0] < 0) {
         return WCL_E_CONNECT_FAILED;
     }
-    fd = socket_->Open(params);
-    if (fd < 0) {
-        return ConnectResultOf(-fd);
+    const bool secure = params.encryption || params.authentication;
+    const Deadline deadline =
+        params.timeoutMs > 0 ? Deadline(Clock::now() + std::chrono::milliseconds(params.timeoutMs))
+                             : std::nullopt;
+    const int socket = socket_->Open(params);
+    if (socket < 0) {
+        return ConnectResultOf(-socket, secure);
     }
-    int r = closing_ ? -ECANCELED : socket_->Connect(fd, params, localAddress);
+    int r = closing_ ? -ECANCELED : 0;
+    int channel = params.channel;
+    if (r == 0 && channel <= 0) {
+        channel = LookUpChannel(params, localAddress, deadline);
+        r = channel < 0 ? channel : 0;
+    }
+    if (r == 0 && (channel < 1 || channel > 30)) {
+        r = -EINVAL;
+    }
+    if (r == 0) {
+        r = socket_->Connect(socket, params, localAddress, channel);
+    }
     if (r == -EINPROGRESS) {
-        pollfd fds[2] = {{fd, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
-        const int ready = poll(fds, 2, params.timeoutMs > 0 ? params.timeoutMs : -1);
-        int error = 0;
-        socklen_t len = sizeof error;
-        if (ready == 0) {
-            r = -ETIMEDOUT;
-        } else if (ready < 0 || (fds[1].revents & POLLIN) != 0) {
-            r = -ECANCELED;
-        } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) {
-            r = -errno;
-        } else {
-            r = -error;
+        r = WaitFor(socket, POLLOUT, deadline);
+        if (r == 0) {
+            r = -socket_->PendingError(socket);
         }
     }
     if (r == 0 && closing_) {
         r = -ECANCELED;
     }
     if (r != 0) {
-        socket_->Close(fd);
-        fd = -1;
-        return ConnectResultOf(-r);
+        socket_->Close(socket);
+        return ConnectResultOf(-r, secure);
     }
+    fd = socket;
     return WCL_E_SUCCESS;
+}
+
+int RfcommConnection::LookUpChannel(const ConnectParams& params, const std::string& localAddress,
+                                    Deadline deadline) {
+    for (;;) {
+        if (closing_) {
+            return -ECANCELED;
+        }
+        std::unique_ptr<ChannelLookup> lookup;
+        int r = socket_->StartLookup(params, localAddress, lookup);
+        if (r == -EBUSY) {
+            const Deadline retry = Clock::now() + kBusyRetry;
+            r = WaitFor(-1, 0, deadline && *deadline < *retry ? deadline : retry);
+            if (r == -ETIMEDOUT && !(deadline && Clock::now() >= *deadline)) {
+                continue;
+            }
+            return r == 0 ? -EBUSY : r;
+        }
+        if (r < 0) {
+            return r;
+        }
+        if (!lookup) {
+            return -EIO;
+        }
+        while ((r = WaitFor(lookup->Fd(), lookup->Events(), deadline)) == 0) {
+            if ((r = lookup->Step()) != 0) {
+                return r;
+            }
+        }
+        return r;
+    }
+}
+
+int RfcommConnection::WaitFor(int fd, short events, Deadline until) {
+    for (;;) {
+        if (closing_) {
+            return -ECANCELED;
+        }
+        pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fd, events, 0}};
+        const int ready = poll(fds, fd >= 0 ? 2 : 1, PollMs(until));
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;  // a signal for the process, not for this connect
+            }
+            return -errno;
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            return -ECANCELED;
+        }
+        if (fd >= 0 && (fds[1].revents & (events | POLLERR | POLLHUP)) != 0) {
+            return 0;
+        }
+        if (ready == 0 && until && Clock::now() >= *until) {
+            return -ETIMEDOUT;
+        }
+    }
 }
 
 void RfcommConnection::Serve(int fd) {

@@ -10,9 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "wcl/bluez/BluezObjects.h"
+#include "wcl/bluez/SdpLookup.h"
 
 namespace wcl::bluez {
 
@@ -77,9 +79,23 @@ int RfcommSocket::Open(const ConnectParams& params) {
     return fd;
 }
 
-int RfcommSocket::Connect(int fd, const ConnectParams& params, const std::string& localAddress) {
+int RfcommSocket::StartLookup(const ConnectParams& params, const std::string& localAddress,
+                              std::unique_ptr<ChannelLookup>& lookup) {
     if (!IsDeviceAddress(params.address) ||
         (!localAddress.empty() && !IsDeviceAddress(localAddress))) {
+        return -EINVAL;
+    }
+    uuid_t service{};
+    if (!SearchUuid(params.service, service)) {
+        return -EINVAL;
+    }
+    return SdpLookup::Start(Address(localAddress), Address(params.address), service, lookup);
+}
+
+int RfcommSocket::Connect(int fd, const ConnectParams& params, const std::string& localAddress,
+                          int channel) {
+    if (!IsDeviceAddress(params.address) ||
+        (!localAddress.empty() && !IsDeviceAddress(localAddress)) || channel < 1 || channel > 30) {
         return -EINVAL;
     }
     if (!localAddress.empty()) {
@@ -90,15 +106,6 @@ int RfcommSocket::Connect(int fd, const ConnectParams& params, const std::string
             return -errno;
         }
     }
-    const int channel = params.channel > 0
-                            ? params.channel
-                            : FindChannel(localAddress, params.address, params.service);
-    if (channel < 0) {
-        return channel;
-    }
-    if (channel < 1 || channel > 30) {
-        return -EINVAL;
-    }
     sockaddr_rc remote{};
     remote.rc_family = AF_BLUETOOTH;
     remote.rc_bdaddr = Address(params.address);
@@ -107,6 +114,15 @@ int RfcommSocket::Connect(int fd, const ConnectParams& params, const std::string
         return 0;
     }
     return -errno;
+}
+
+int RfcommSocket::PendingError(int fd) {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+        return errno;
+    }
+    return error;
 }
 
 ssize_t RfcommSocket::Read(int fd, uint8_t* buffer, size_t size) {
@@ -121,59 +137,33 @@ void RfcommSocket::Close(int fd) {
     close(fd);
 }
 
-int RfcommSocket::FindChannel(const std::string& localAddress, const std::string& address,
-                              const std::string& service) {
-    bdaddr_t local = Address(localAddress);
-    bdaddr_t target = Address(address);
-    sdp_session_t* session = sdp_connect(&local, &target, SDP_RETRY_IF_BUSY);
-    if (session == nullptr) {
-        return errno != 0 ? -errno : -EHOSTUNREACH;
+bool RfcommSocket::SearchUuid(const std::string& service, uuid_t& uuid) {
+    if (service.empty()) {
+        sdp_uuid16_create(&uuid, SERIAL_PORT_SVCLASS_ID);
+        return true;
     }
-    uuid_t uuid{};
     const auto bytes = ParseUuid(service);
-    // UUIDs on the Bluetooth base (xxxxxxxx-0000-1000-8000-00805F9B34FB) are
-    // searched in their short form, as devices register them.
+    if (!bytes) {
+        return false;
+    }
+    // UUIDs on the Bluetooth base (xxxxxxxx-0000-1000-8000-00805F9B34FB).
     constexpr std::array<uint8_t, 12> kBase = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
                                                0x00, 0x80, 0x5F, 0x9B, 0x34, 0xFB};
-    if (!bytes || std::memcmp(bytes->data() + 4, kBase.data(), kBase.size()) == 0) {
-        const uint32_t shortUuid = bytes ? static_cast<uint32_t>((*bytes)[0]) << 24 |
-                                               (*bytes)[1] << 16 | (*bytes)[2] << 8 | (*bytes)[3]
-                                         : SERIAL_PORT_SVCLASS_ID;
-        sdp_uuid32_create(&uuid, shortUuid);
-    } else {
+    if (std::memcmp(bytes->data() + 4, kBase.data(), kBase.size()) != 0) {
         uint128_t value{};
         std::memcpy(&value, bytes->data(), bytes->size());
         sdp_uuid128_create(&uuid, &value);
+        return true;
     }
-    uint32_t range = 0x0000FFFF;
-    sdp_list_t* search = sdp_list_append(nullptr, &uuid);
-    sdp_list_t* attributes = sdp_list_append(nullptr, &range);
-    sdp_list_t* records = nullptr;
-    int channel = -ENOENT;
-    if (sdp_service_search_attr_req(session, search, SDP_ATTR_REQ_RANGE, attributes, &records) !=
-        0) {
-        channel = errno != 0 ? -errno : -EIO;
+    const uint32_t shortUuid = static_cast<uint32_t>((*bytes)[0]) << 24 |
+                               static_cast<uint32_t>((*bytes)[1]) << 16 |
+                               static_cast<uint32_t>((*bytes)[2]) << 8 | (*bytes)[3];
+    if (shortUuid <= 0xFFFF) {
+        sdp_uuid16_create(&uuid, static_cast<uint16_t>(shortUuid));
+    } else {
+        sdp_uuid32_create(&uuid, shortUuid);
     }
-    for (sdp_list_t* it = records; it != nullptr; it = it->next) {
-        auto* record = static_cast<sdp_record_t*>(it->data);
-        sdp_list_t* protocols = nullptr;
-        if (channel < 0 && sdp_get_access_protos(record, &protocols) == 0) {
-            const int port = sdp_get_proto_port(protocols, RFCOMM_UUID);
-            if (port > 0) {
-                channel = port;
-            }
-            for (sdp_list_t* p = protocols; p != nullptr; p = p->next) {
-                sdp_list_free(static_cast<sdp_list_t*>(p->data), nullptr);
-            }
-            sdp_list_free(protocols, nullptr);
-        }
-        sdp_record_free(record);
-    }
-    sdp_list_free(records, nullptr);
-    sdp_list_free(search, nullptr);
-    sdp_list_free(attributes, nullptr);
-    sdp_close(session);
-    return channel;
+    return true;
 }
 
 }  // namespace wcl::bluez

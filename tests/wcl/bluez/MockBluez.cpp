@@ -22,6 +22,7 @@ namespace bluez_test {
 namespace {
 
 constexpr const char* kMockInterface = "org.bluez.Mock";
+constexpr const char* kTemplate = TARVEK_BLUEZ_TEMPLATE;
 
 // Run by the mock, as BlueZ would when pairing needs a PIN.
 constexpr const char* kAskAgentForPin = R"(import dbus
@@ -167,16 +168,45 @@ MockBluez::MockBluez(Start start) {
     if (bus_ == nullptr || start == BusOnly) {
         return;
     }
+    python_ = python;
+    StartBluez();
+}
+
+bool MockBluez::StartBluez() {
     const std::string env = "DBUS_SYSTEM_BUS_ADDRESS=" + address_;
-    const char* mockArgv[] = {python.c_str(), "-m",     "dbusmock", "--system",
-                              "--template",   "bluez5", nullptr};
-    mock_ = Spawn(python, mockArgv, env);
+    const char* mockArgv[] = {python_.c_str(), "-m",      "dbusmock", "--system",
+                              "--template",    kTemplate, nullptr};
+    mock_ = Spawn(python_, mockArgv, env);
     if (mock_ < 0 || !WaitForBluez()) {
-        return;
+        return false;
     }
     Reply r;
-    sd_bus_call_method(bus_, "org.bluez", "/", "org.freedesktop.DBus.Mock", "AddMethod", &r.e, &r.m,
-                       "sssss", kMockInterface, "AskAgentForPin", "soo", "s", kAskAgentForPin);
+    return sd_bus_call_method(bus_, "org.bluez", "/", "org.freedesktop.DBus.Mock", "AddMethod",
+                              &r.e, &r.m, "sssss", kMockInterface, "AskAgentForPin", "soo", "s",
+                              kAskAgentForPin) >= 0;
+}
+
+bool MockBluez::Restart() {
+    if (mock_ > 0) {
+        kill(mock_, SIGTERM);
+        int status = 0;
+        waitpid(mock_, &status, 0);
+        mock_ = -1;
+    }
+    // The name must be gone before the new mock takes it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        Reply r;
+        int has = 1;
+        if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "NameHasOwner", &r.e, &r.m, "s",
+                               "org.bluez") >= 0 &&
+            sd_bus_message_read_basic(r.m, 'b', &has) > 0 && !has) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return StartBluez();
 }
 
 bool MockBluez::WaitForBluez() {
@@ -227,6 +257,143 @@ bool MockBluez::AddDevice(const std::string& adapter, const std::string& address
     }
     return sd_bus_set_property(bus_, "org.bluez", path, "org.bluez.Device1", "Class", nullptr, "u",
                                classOfDevice) >= 0;
+}
+
+bool MockBluez::RemoveAdapter(const std::string& name) {
+    Reply r;
+    return sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, "RemoveAdapter", &r.e, &r.m,
+                              "s", name.c_str()) >= 0;
+}
+
+bool MockBluez::DeviceCall(const char* method, const std::string& adapter,
+                           const std::string& address, const std::string& name,
+                           uint32_t classOfDevice, int extra) {
+    Reply r;
+    const std::string m = method;
+    int result = -1;
+    if (m == "AddKnownDevice") {
+        result = sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, method, &r.e, &r.m,
+                                    "sssub", adapter.c_str(), address.c_str(), name.c_str(),
+                                    classOfDevice, extra);
+    } else if (m == "SeeDevice") {
+        result = sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, method, &r.e, &r.m,
+                                    "sssun", adapter.c_str(), address.c_str(), name.c_str(),
+                                    classOfDevice, static_cast<int16_t>(extra));
+    } else if (m == "ResolveName") {
+        result = sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, method, &r.e, &r.m,
+                                    "sss", adapter.c_str(), address.c_str(), name.c_str());
+    } else if (m == "SetPaired") {
+        result = sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, method, &r.e, &r.m,
+                                    "ssb", adapter.c_str(), address.c_str(), extra);
+    }
+    return result >= 0;
+}
+
+bool MockBluez::AddKnownDevice(const std::string& adapter, const std::string& address,
+                               const std::string& name, uint32_t classOfDevice, bool paired) {
+    return DeviceCall("AddKnownDevice", adapter, address, name, classOfDevice, paired ? 1 : 0);
+}
+
+bool MockBluez::SeeDevice(const std::string& adapter, const std::string& address,
+                          const std::string& name, uint32_t classOfDevice, int16_t rssi) {
+    return DeviceCall("SeeDevice", adapter, address, name, classOfDevice, rssi);
+}
+
+bool MockBluez::ResolveName(const std::string& adapter, const std::string& address,
+                            const std::string& name) {
+    return DeviceCall("ResolveName", adapter, address, name, 0, 0);
+}
+
+bool MockBluez::SetPaired(const std::string& adapter, const std::string& address, bool paired) {
+    return DeviceCall("SetPaired", adapter, address, "", 0, paired ? 1 : 0);
+}
+
+bool MockBluez::HasDevice(const std::string& adapter, const std::string& address) {
+    std::string path = "/org/bluez/" + adapter + "/dev_" + address;
+    for (char& c : path) {
+        c = c == ':' ? '_' : c;
+    }
+    uint32_t cod = 0;
+    return sd_bus_get_property_trivial(bus_, "org.bluez", path.c_str(), "org.bluez.Device1",
+                                       "Class", nullptr, 'u', &cod) >= 0;
+}
+
+bool MockBluez::SetPowerState(const std::string& adapter, const std::string& state) {
+    Reply r;
+    return sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, "SetPowerState", &r.e, &r.m,
+                              "ss", adapter.c_str(), state.c_str()) >= 0;
+}
+
+std::string MockBluez::CallAgent(const std::string& method, const std::string& device,
+                                 uint32_t arg) {
+    Reply r;
+    const char* answer = nullptr;
+    sd_bus_message* call = nullptr;
+    // Longer than the mock's own 20 s wait for the agent.
+    if (sd_bus_message_new_method_call(bus_, &call, "org.bluez", "/", kMockInterface, "CallAgent") <
+            0 ||
+        sd_bus_message_append(call, "sou", method.c_str(), device.c_str(), arg) < 0 ||
+        sd_bus_call(bus_, call, 30'000'000, &r.e, &r.m) < 0 ||
+        sd_bus_message_read_basic(r.m, 's', &answer) <= 0) {
+        sd_bus_message_unref(call);
+        return std::string("error: mock: ") + (r.e.name ? r.e.name : "?");
+    }
+    sd_bus_message_unref(call);
+    return answer;
+}
+
+uint32_t MockBluez::CallAgentLater(const std::string& method, const std::string& device) {
+    Reply r;
+    uint32_t number = UINT32_MAX;
+    if (sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, "CallAgentLater", &r.e, &r.m,
+                           "sou", method.c_str(), device.c_str(), 0u) >= 0) {
+        sd_bus_message_read_basic(r.m, 'u', &number);
+    }
+    return number;
+}
+
+std::string MockBluez::AgentResult(uint32_t call) {
+    Reply r;
+    const char* answer = nullptr;
+    if (sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, "AgentResult", &r.e, &r.m, "u",
+                           call) < 0 ||
+        sd_bus_message_read_basic(r.m, 's', &answer) <= 0) {
+        return "error: mock";
+    }
+    return answer;
+}
+
+std::string MockBluez::DefaultAgent() {
+    Reply r;
+    const char* owner = nullptr;
+    if (sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, "DefaultAgent", &r.e, &r.m, "") <
+            0 ||
+        sd_bus_message_read_basic(r.m, 's', &owner) <= 0) {
+        return "error: mock";
+    }
+    return owner;
+}
+
+int MockBluez::Agents() {
+    Reply r;
+    char** owners = nullptr;
+    if (sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, "Agents", &r.e, &r.m, "") < 0 ||
+        sd_bus_message_read_strv(r.m, &owners) < 0) {
+        return -1;
+    }
+    int n = 0;
+    for (char** o = owners; o && *o; ++o) {
+        ++n;
+        free(*o);
+    }
+    free(owners);
+    return n;
+}
+
+bool MockBluez::ReleaseAgents() {
+    Reply r;
+    return sd_bus_call_method(bus_, "org.bluez", "/", kMockInterface, "ReleaseAgents", &r.e, &r.m,
+                              "") >= 0;
 }
 
 bool MockBluez::SetPowered(const std::string& adapter, bool on) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <future>
@@ -150,27 +154,228 @@ TEST_F(RfcommConnectionTest, FailedConnectReportsItsCause) {
     struct Case {
         const char* name;
         int openResult;
-        int connectResult;
+        int lookupResult;
+        int connectResult;  // -EINPROGRESS: the connect ends later with `pending`
+        int pending;
+        bool secure;
         int expected;
     };
     const Case cases[] = {
-        {"kernel without Bluetooth", -EAFNOSUPPORT, 0, wcl::WCL_E_NOT_SUPPORTED},
-        {"pairing refused", 0, -EACCES, wcl::WCL_E_AUTHENTICATION_FAILED},
-        {"no answer in time", 0, -ETIMEDOUT, wcl::WCL_E_CONNECT_TIMEOUT},
-        {"device out of range", 0, -EHOSTDOWN, wcl::WCL_E_CONNECT_FAILED},
-        {"no serial-port service", 0, -ENOENT, wcl::WCL_E_CONNECT_FAILED},
+        {"kernel without Bluetooth", -EAFNOSUPPORT, 0, 0, 0, true, wcl::WCL_E_NOT_SUPPORTED},
+        // The kernel's answer when the link's security step failed: the
+        // device refused the key or the PIN.
+        {"pairing refused", 0, 0, -EINPROGRESS, ECONNREFUSED, true,
+         wcl::WCL_E_AUTHENTICATION_FAILED},
+        {"authentication failed on the ACL link", 0, 0, -EACCES, 0, true,
+         wcl::WCL_E_AUTHENTICATION_FAILED},
+        {"refused, no security asked", 0, 0, -EINPROGRESS, ECONNREFUSED, false,
+         wcl::WCL_E_CONNECT_FAILED},
+        {"no answer in time", 0, 0, -ETIMEDOUT, 0, true, wcl::WCL_E_CONNECT_TIMEOUT},
+        {"device out of range", 0, 0, -EHOSTDOWN, 0, true, wcl::WCL_E_CONNECT_FAILED},
+        {"device out of range, found while connecting", 0, 0, -EINPROGRESS, EHOSTDOWN, true,
+         wcl::WCL_E_CONNECT_FAILED},
+        {"page time-out while connecting", 0, 0, -EINPROGRESS, ETIMEDOUT, true,
+         wcl::WCL_E_CONNECT_TIMEOUT},
+        {"no serial-port service", 0, -ENOENT, 0, 0, true, wcl::WCL_E_CONNECT_FAILED},
+        {"SDP server unreachable", 0, -EHOSTUNREACH, 0, 0, true, wcl::WCL_E_CONNECT_FAILED},
     };
     for (const auto& c : cases) {
         socket = std::make_shared<PairSocket>();
         sink = std::make_shared<LinkRecorder>();
         socket->openResult = c.openResult;
+        socket->lookup = [r = c.lookupResult] { return r; };
         socket->connect = [r = c.connectResult] { return r; };
+        socket->pendingError = [e = c.pending] { return e; };
+        params.encryption = params.authentication = c.secure;
         Start();
         ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.results() == 1; })) << c.name;
         EXPECT_EQ(sink->Results(), std::vector<int>{c.expected}) << c.name;
         EXPECT_EQ(connection->Write(std::vector<uint8_t>{1}), wcl::WCL_E_NOT_CONNECTED) << c.name;
         connection.reset();
         EXPECT_EQ(sink->Disconnects(), 0) << c.name;
+    }
+}
+
+TEST_F(RfcommConnectionTest, ConnectThatNeverCompletesEndsByTimeOutOrDisconnect) {
+    struct Case {
+        const char* name;
+        bool lookupBlocks;  // stuck in the channel look-up, else in the RFCOMM connect
+        bool disconnect;    // else the time-out ends it
+    };
+    const Case cases[] = {
+        {"look-up, time-out", true, false},
+        {"look-up, disconnect", true, true},
+        {"connect, time-out", false, false},
+        {"connect, disconnect", false, true},
+    };
+    for (const auto& c : cases) {
+        socket = std::make_shared<PairSocket>();
+        sink = std::make_shared<LinkRecorder>();
+        socket->lookupBlocks = c.lookupBlocks;
+        socket->neverCompletes = true;
+        socket->connect = [] { return -EINPROGRESS; };
+        params.timeoutMs = c.disconnect ? 60000 : 300;
+        Start();
+        if (c.disconnect) {
+            // Under way in the phase that never ends; then cancelled.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while ((c.lookupBlocks ? socket->lookups.load() : socket->connects.load()) == 0 &&
+                   std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto asked = std::chrono::steady_clock::now();
+            connection->Disconnect();
+            ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.disconnects() == 1; })) << c.name;
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - asked)
+                                .count();
+            std::printf("[ figure ] %s: connection ended %lld ms after Disconnect()\n", c.name,
+                        static_cast<long long>(ms));
+            EXPECT_TRUE(sink->Results().empty()) << c.name;
+        } else {
+            ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.results() == 1; })) << c.name;
+            EXPECT_EQ(sink->Results(), std::vector<int>{wcl::WCL_E_CONNECT_TIMEOUT}) << c.name;
+        }
+        EXPECT_EQ(socket->connects.load(), c.lookupBlocks ? 0 : 1) << c.name;
+        connection.reset();
+    }
+}
+
+TEST_F(RfcommConnectionTest, BusyAdapterIsAskedAgainWithoutSpinning) {
+    // The adapter stays busy with the device: the look-up is retried now and
+    // then until the connect's time-out, not in a tight loop.
+    socket->lookup = [] { return -EBUSY; };
+    params.timeoutMs = 500;
+    Start();
+    ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.results() == 1; }));
+    EXPECT_EQ(sink->Results(), std::vector<int>{wcl::WCL_E_CONNECT_TIMEOUT});
+    EXPECT_GE(socket->lookups.load(), 2);
+    EXPECT_LE(socket->lookups.load(), 20);
+
+    // Busy once, then free: the look-up and the connect go through.
+    socket = std::make_shared<PairSocket>();
+    sink = std::make_shared<LinkRecorder>();
+    auto busy = std::make_shared<std::atomic<int>>(1);
+    socket->lookup = [busy] { return busy->fetch_sub(1) > 0 ? -EBUSY : 0; };
+    params.timeoutMs = 5000;
+    Connect();
+    EXPECT_EQ(socket->lookups.load(), 2);
+}
+
+TEST_F(RfcommConnectionTest, SignalsNeitherCancelNorFailAConnect) {
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: poll() returns EINTR
+    struct sigaction old {};
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
+    for (const bool inLookup : {true, false}) {
+        socket = std::make_shared<PairSocket>();
+        sink = std::make_shared<LinkRecorder>();
+        socket->lookupBlocks = inLookup;
+        socket->neverCompletes = true;
+        socket->connect = [] { return -EINPROGRESS; };
+        params.timeoutMs = 600;
+        Start();
+        pthread_t worker{};
+        while (!socket->Worker(worker)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        while (sink->Results().empty() && sink->Disconnects() == 0) {
+            pthread_kill(worker, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(sink->Results(), std::vector<int>{wcl::WCL_E_CONNECT_TIMEOUT})
+            << (inLookup ? "look-up" : "connect");
+        EXPECT_EQ(sink->Disconnects(), 0);
+        connection.reset();
+    }
+    sigaction(SIGUSR1, &old, nullptr);
+}
+
+// The pairing side as a connection sees it, written down.
+class RecordingPairing final : public wcl::bluez::LinkPairing {
+public:
+    explicit RecordingPairing(bool bonded) : bonded_(bonded) {}
+    void ConnectStarts(int, const std::string& address) override { Note("starts " + address); }
+    void ConnectEnds(int, const std::string& address) override { Note("ends " + address); }
+    bool Bonded(int, const std::string&) override {
+        std::lock_guard lock(mutex_);
+        return bonded_;
+    }
+    void ForgetBond(int, const std::string& address) override {
+        Note("forget " + address);
+        std::lock_guard lock(mutex_);
+        bonded_ = false;
+    }
+    std::vector<std::string> Calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    void Note(std::string call) {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    std::mutex mutex_;
+    bool bonded_;
+    std::vector<std::string> calls_;
+};
+
+TEST_F(RfcommConnectionTest, BondTheDeviceLostIsRemovedAndTheConnectTriedOnceMore) {
+    constexpr const char* kAddress = "00:1A:7D:DA:71:10";
+    const std::string starts = std::string("starts ") + kAddress;
+    const std::string ends = std::string("ends ") + kAddress;
+    const std::string forget = std::string("forget ") + kAddress;
+    struct Case {
+        const char* name;
+        bool bonded;
+        std::vector<int> pending;  // each attempt's end, in turn
+        int expected;
+        int attempts;
+        bool forgets;
+    };
+    const std::vector<Case> cases = {
+        {"stale bond, pairs anew", true, {ECONNREFUSED, 0}, wcl::WCL_E_SUCCESS, 2, true},
+        {"stale bond, refused again",
+         true,
+         {ECONNREFUSED, ECONNREFUSED},
+         wcl::WCL_E_AUTHENTICATION_FAILED,
+         2,
+         true},
+        {"no bond: a wrong PIN is no stale bond",
+         false,
+         {ECONNREFUSED},
+         wcl::WCL_E_AUTHENTICATION_FAILED,
+         1,
+         false},
+        {"bonded, out of range", true, {EHOSTDOWN}, wcl::WCL_E_CONNECT_FAILED, 1, false},
+        {"bonded, connects", true, {0}, wcl::WCL_E_SUCCESS, 1, false},
+    };
+    for (const auto& c : cases) {
+        socket = std::make_shared<PairSocket>();
+        sink = std::make_shared<LinkRecorder>();
+        auto pairing = std::make_shared<RecordingPairing>(c.bonded);
+        socket->connect = [] { return -EINPROGRESS; };
+        auto attempt = std::make_shared<std::atomic<size_t>>(0);
+        socket->pendingError = [attempt, pending = c.pending] {
+            const size_t i = attempt->fetch_add(1);
+            return i < pending.size() ? pending[i] : EIO;
+        };
+        params.address = kAddress;
+        params.encryption = params.authentication = true;
+        connection = std::make_unique<RfcommConnection>(socket, params, "", sink, pairing);
+        ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.results() == 1; })) << c.name;
+        EXPECT_EQ(sink->Results(), std::vector<int>{c.expected}) << c.name;
+        EXPECT_EQ(socket->connects.load(), c.attempts) << c.name;
+        // The agent answers for the device until the connect's result.
+        const std::vector<std::string> calls = c.forgets
+                                                   ? std::vector<std::string>{starts, forget, ends}
+                                                   : std::vector<std::string>{starts, ends};
+        EXPECT_EQ(pairing->Calls(), calls) << c.name;
+        connection.reset();
     }
 }
 
