@@ -143,8 +143,7 @@ void BluezAgent::Sync(sd_bus* bus) {
     if (wanted && !registered_) {
         if (slot_ == nullptr &&
             sd_bus_add_object_vtable(bus, &slot_, kPath, kAgentInterface, kVtable, this) < 0) {
-            registerError_ = "the agent could not be exported";
-            return;
+            return;  // then no pairing can be answered; the connect goes on without
         }
         sd_bus_error error = SD_BUS_ERROR_NULL;
         int r = sd_bus_call_method(bus, kBluezService, "/org/bluez", kAgentManager, "RegisterAgent",
@@ -153,13 +152,12 @@ void BluezAgent::Sync(sd_bus* bus) {
             r = 0;  // ours from before a Release that BlueZ did not follow through
         }
         sd_bus_error_free(&error);
-        if (r >= 0) {
+        registered_ = r >= 0;
+        if (registered_) {
             r = sd_bus_call_method(bus, kBluezService, "/org/bluez", kAgentManager,
                                    "RequestDefaultAgent", &error, nullptr, "o", kPath);
         }
-        registerError_ = r < 0 ? (error.name ? error.name : "no answer") : "";
         sd_bus_error_free(&error);
-        registered_ = r >= 0;
     } else if (!wanted && registered_) {
         // BlueZ hands the default back to the agent that had it before.
         registered_ = false;

@@ -54,8 +54,6 @@ public:
     void Shutdown(sd_bus* bus);
 
     bool Registered() const { return registered_; }
-    // BlueZ's error of the last failed registration, or empty.
-    const std::string& RegisterError() const { return registerError_; }
 
 private:
     static const sd_bus_vtable kVtable[];
@@ -75,7 +73,6 @@ private:
     std::weak_ptr<BusThread> bus_;
     sd_bus_slot* slot_ = nullptr;
     bool registered_ = false;
-    std::string registerError_;
     std::shared_ptr<PairingSink> sink_;
     std::multiset<std::string> expected_;
     std::vector<std::weak_ptr<PendingCall>> pending_;
