@@ -593,7 +593,7 @@ TEST_F(BluezBackendTest, ConnectGoesThroughTheRadiosAdapter) {
 }
 
 // The program's registry and scan thread on the BlueZ backend, with a
-// scan of one second.
+// scan of two seconds.
 class BluezScanTest : public BluezBackendTest {
 protected:
     void SetUp() override {
@@ -601,7 +601,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        workDir.WriteIni("[Options]\r\nScan timeout [sec.]=1\r\nConnect timeout [sec.]=2\r\n");
+        workDir.WriteIni("[Options]\r\nScan timeout [sec.]=2\r\nConnect timeout [sec.]=2\r\n");
     }
     void TearDown() override {
         registry.reset();
