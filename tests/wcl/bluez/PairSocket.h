@@ -26,7 +26,8 @@ namespace bluez_test {
 // The look-up finds channel 1 and the connect succeeds at once unless the
 // test scripts otherwise:
 //  - `lookup`: what StartLookup returns (0: a look-up; -EBUSY, ...), and
-//    `lookupBlocks`: the look-up's answer never comes;
+//    `lookupBlocks`: the look-up's answer never comes, or `makeLookup`
+//    makes one (a real SDP session over a socketpair);
 //  - `connect`: Connect's result; -EINPROGRESS then ends as `pendingError`
 //    says, and `neverCompletes` makes the socket never writable.
 class PairSocket final : public wcl::bluez::LinkSocket {
@@ -63,6 +64,8 @@ public:
     int openResult = 0;                              // -errno to fail Open
     std::function<int()> lookup = [] { return 0; };  // StartLookup's result
     bool lookupBlocks = false;
+    // Makes the look-up StartLookup hands out instead of the scripted one.
+    std::function<std::unique_ptr<wcl::bluez::ChannelLookup>()> makeLookup;
     std::function<int()> connect = [] { return 0; };       // Connect's result
     std::function<int()> pendingError = [] { return 0; };  // after -EINPROGRESS
     bool neverCompletes = false;
@@ -103,7 +106,7 @@ public:
         if (r < 0) {
             return r;
         }
-        out = std::make_unique<Lookup>(!lookupBlocks);
+        out = makeLookup ? makeLookup() : std::make_unique<Lookup>(!lookupBlocks);
         return 0;
     }
     int Connect(int, const wcl::ConnectParams& p, const std::string& local, int) override {

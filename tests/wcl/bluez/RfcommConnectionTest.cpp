@@ -19,6 +19,8 @@
 #include "tests/wcl/bluez/PairSocket.h"
 #include "wcl/WclResult.h"
 #include "wcl/bluez/RfcommConnection.h"
+#include "wcl/bluez/RfcommSocket.h"
+#include "wcl/bluez/SdpLookup.h"
 
 using bluez_test::LinkRecorder;
 using bluez_test::PairSocket;
@@ -239,6 +241,64 @@ TEST_F(RfcommConnectionTest, ConnectThatNeverCompletesEndsByTimeOutOrDisconnect)
         }
         EXPECT_EQ(socket->connects.load(), c.lookupBlocks ? 0 : 1) << c.name;
         connection.reset();
+    }
+}
+
+TEST_F(RfcommConnectionTest, SdpAnswerThatNeverComesEndsByTimeOutOrDisconnect) {
+    // The real SDP session, with a device whose SDP server never answers.
+    for (const bool disconnect : {false, true}) {
+        socket = std::make_shared<PairSocket>();
+        sink = std::make_shared<LinkRecorder>();
+        auto servers = std::make_shared<std::vector<int>>();
+        std::mutex serversMutex;
+        socket->makeLookup = [servers,
+                              &serversMutex]() -> std::unique_ptr<wcl::bluez::ChannelLookup> {
+            int fds[2] = {-1, -1};
+            if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) {
+                return nullptr;
+            }
+            {
+                std::lock_guard lock(serversMutex);
+                servers->push_back(fds[1]);
+            }
+            uuid_t service{};
+            wcl::bluez::RfcommSocket::SearchUuid("", service);
+            return std::make_unique<wcl::bluez::SdpLookup>(sdp_create(fds[0], 0), service);
+        };
+        params.timeoutMs = disconnect ? 60000 : 300;
+        Start();
+        if (disconnect) {
+            // The request is out and the answer awaited; then cancelled.
+            int server = -1;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (server < 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::lock_guard lock(serversMutex);
+                server = servers->empty() ? -1 : servers->front();
+            }
+            ASSERT_GE(server, 0);
+            pollfd request{server, POLLIN, 0};
+            ASSERT_EQ(poll(&request, 1, 5000), 1);
+            const auto asked = std::chrono::steady_clock::now();
+            connection->Disconnect();
+            ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.disconnects() == 1; }));
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - asked)
+                                .count();
+            std::printf(
+                "[ figure ] cancel while the device's SDP answer is awaited: ended %lld "
+                "ms after Disconnect()\n",
+                static_cast<long long>(ms));
+            EXPECT_TRUE(sink->Results().empty());
+        } else {
+            ASSERT_TRUE(sink->WaitFor([](auto& s) { return s.results() == 1; }));
+            EXPECT_EQ(sink->Results(), std::vector<int>{wcl::WCL_E_CONNECT_TIMEOUT});
+        }
+        EXPECT_EQ(socket->connects.load(), 0);
+        connection.reset();
+        for (int fd : *servers) {
+            close(fd);
+        }
     }
 }
 
