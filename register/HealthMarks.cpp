@@ -70,13 +70,12 @@ void CountersBackwards(const std::vector<Sample>& status, std::vector<HealthMark
     }
     const auto& a = *status[last - 1].reading->status;
     const auto& b = *status[last].reading->status;
-    std::string text = "Counters went backwards between " + Day(status[last - 1].at) + " and " +
-                       Day(status[last].at) + " (work time " +
-                       std::to_string(a.totalWorkSeconds / 3600) + " h to " +
-                       std::to_string(b.totalWorkSeconds / 3600) + " h, energy " +
-                       std::to_string(a.totalEnergyWh) + " Wh to " +
-                       std::to_string(b.totalEnergyWh) +
-                       " Wh): the controller was probably replaced or reset.";
+    std::string text =
+        "Counters went backwards between " + Day(status[last - 1].at) + " and " +
+        Day(status[last].at) + " (work time " + std::to_string(a.totalWorkSeconds / 3600) +
+        " h to " + std::to_string(b.totalWorkSeconds / 3600) + " h, energy " +
+        std::to_string(a.totalEnergyWh) + " Wh to " + std::to_string(b.totalEnergyWh) +
+        " Wh): the controller was probably replaced or reset.";
     if (times > 1) {
         text += " This happened " + std::to_string(times) + " times.";
     }
@@ -99,7 +98,8 @@ void ClockDrift(const std::vector<Sample>& samples, std::vector<HealthMark>& mar
     const int64_t drift = latest->reading->clock->driftSeconds;
     std::string text = "The luminaire's clock was " + Duration(std::llabs(drift)) +
                        (drift > 0 ? " ahead of" : " behind") + " the computer's on " +
-                       Day(latest->at) + "; more than a minute off means it drifts or lost its "
+                       Day(latest->at) +
+                       "; more than a minute off means it drifts or lost its "
                        "time.";
     if (visits.size() > 1) {
         text += " Seen on " + std::to_string(visits.size()) + " visits.";
@@ -118,8 +118,8 @@ void RepeatedDaliError(const std::vector<Sample>& status, std::vector<HealthMark
     if (visits.size() < 2) {
         return;
     }
-    std::string text = "A DALI driver reported an error on " + std::to_string(visits.size()) +
-                       " visits (";
+    std::string text =
+        "A DALI driver reported an error on " + std::to_string(visits.size()) + " visits (";
     for (size_t i = 0; i < days.size(); ++i) {
         text += (i == 0 ? "" : ", ") + Day(days[i]);
     }
@@ -148,8 +148,9 @@ void EnergyPerHourUp(const std::vector<Sample>& status, std::vector<HealthMark>&
                static_cast<double>(counters(begin).totalWorkSeconds);
     } else {
         size_t i = begin + 1;
-        while (i < status.size() && counters(i).totalWorkSeconds - counters(begin).totalWorkSeconds <
-                                        kMinWorkSecondsForRate) {
+        while (i < status.size() &&
+               counters(i).totalWorkSeconds - counters(begin).totalWorkSeconds <
+                   kMinWorkSecondsForRate) {
             ++i;
         }
         if (i >= status.size()) {
@@ -167,9 +168,8 @@ void EnergyPerHourUp(const std::vector<Sample>& status, std::vector<HealthMark>&
         return;
     }
     size_t from = last;
-    while (from > baseEnd &&
-           counters(last).totalWorkSeconds - counters(from).totalWorkSeconds <
-               kMinWorkSecondsForRate) {
+    while (from > baseEnd && counters(last).totalWorkSeconds - counters(from).totalWorkSeconds <
+                                 kMinWorkSecondsForRate) {
         --from;
     }
     const uint64_t work = counters(last).totalWorkSeconds - counters(from).totalWorkSeconds;

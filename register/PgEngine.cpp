@@ -54,8 +54,8 @@ std::unique_ptr<PgEngine> PgEngine::Connect(const std::string& conninfo,
     // The caller's words come last, so they win over these defaults.
     const std::array<const char*, 5> keys = {"options", "client_encoding", "application_name",
                                              "dbname", nullptr};
-    const std::array<const char*, 5> values = {options.c_str(), "UTF8", "tarvek5",
-                                               conninfo.c_str(), nullptr};
+    const std::array<const char*, 5> values = {options.c_str(), "UTF8", "tarvek5", conninfo.c_str(),
+                                               nullptr};
     pg_conn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
     if (conn == nullptr) {
         throw RegisterError("Site register server: out of memory.");
@@ -80,9 +80,13 @@ std::unique_ptr<PgEngine> PgEngine::Connect(const std::string& conninfo,
     return engine;
 }
 
-PgEngine::~PgEngine() { PQfinish(conn_); }
+PgEngine::~PgEngine() {
+    PQfinish(conn_);
+}
 
-int PgEngine::BackendPid() const { return PQbackendPID(conn_); }
+int PgEngine::BackendPid() const {
+    return PQbackendPID(conn_);
+}
 
 std::vector<SqlRow> PgEngine::RunChecked(std::string_view sql, std::span<const SqlValue> params) {
     std::vector<std::string> texts(params.size());
@@ -129,9 +133,13 @@ std::vector<SqlRow> PgEngine::RunChecked(std::string_view sql, std::span<const S
     return rows;
 }
 
-void PgEngine::Begin() { Run("BEGIN"); }
+void PgEngine::Begin() {
+    Run("BEGIN");
+}
 
-void PgEngine::Commit() { Run("COMMIT"); }
+void PgEngine::Commit() {
+    Run("COMMIT");
+}
 
 void PgEngine::Rollback() noexcept {
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {

@@ -13,35 +13,34 @@ constexpr std::array<std::string_view, 5> kNameColumns = {"id", "address", "name
                                                           "visit_id"};
 constexpr std::array<std::string_view, 6> kVisitColumns = {
     "id", "address", "started_ms", "ended_ms", "computer", "program_version"};
-constexpr std::array<std::string_view, 26> kReadingColumns = {
-    "id",
-    "visit_id",
-    "address",
-    "read_ms",
-    "errors_current",
-    "errors_since_reset",
-    "errors_since_installation",
-    "dali_driver_error",
-    "pcb_temperature_dc",
-    "system_starts",
-    "work_mode",
-    "total_work_s",
-    "total_energy_wh",
-    "work_time_bins",
-    "factory_text",
-    "energy_at_installation_wh",
-    "installed_on",
-    "parameters_changed_on",
-    "luminaire_clock",
-    "computer_clock",
-    "clock_drift_s",
-    "firmware_kind",
-    "firmware_version",
-    "config_name",
-    "config_summary",
-    "config_data"};
+constexpr std::array<std::string_view, 26> kReadingColumns = {"id",
+                                                              "visit_id",
+                                                              "address",
+                                                              "read_ms",
+                                                              "errors_current",
+                                                              "errors_since_reset",
+                                                              "errors_since_installation",
+                                                              "dali_driver_error",
+                                                              "pcb_temperature_dc",
+                                                              "system_starts",
+                                                              "work_mode",
+                                                              "total_work_s",
+                                                              "total_energy_wh",
+                                                              "work_time_bins",
+                                                              "factory_text",
+                                                              "energy_at_installation_wh",
+                                                              "installed_on",
+                                                              "parameters_changed_on",
+                                                              "luminaire_clock",
+                                                              "computer_clock",
+                                                              "clock_drift_s",
+                                                              "firmware_kind",
+                                                              "firmware_version",
+                                                              "config_name",
+                                                              "config_summary",
+                                                              "config_data"};
 constexpr std::array<std::string_view, 10> kActionColumns = {
-    "id",   "visit_id",   "address",  "at_ms",   "kind",
+    "id",     "visit_id",   "address",  "at_ms",   "kind",
     "detail", "from_value", "to_value", "outcome", "error_code"};
 
 const TableSpec kLuminaire{"reg_luminaire", "address", kLuminaireColumns};
@@ -65,8 +64,12 @@ bool IsNull(const SqlRow& row, size_t column) {
     return column >= row.size() || !row[column].has_value();
 }
 
-SqlValue Int(int64_t value) { return SqlValue{value}; }
-SqlValue Text(const std::string& value) { return SqlValue{value}; }
+SqlValue Int(int64_t value) {
+    return SqlValue{value};
+}
+SqlValue Text(const std::string& value) {
+    return SqlValue{value};
+}
 
 std::string BinsText(const std::array<uint32_t, StatusCounters::kWorkTimeBins>& bins) {
     std::string text;
@@ -114,11 +117,21 @@ T Narrow(int64_t value, const char* what) {
 
 }  // namespace
 
-const TableSpec& LuminaireTable() { return kLuminaire; }
-const TableSpec& NameTable() { return kName; }
-const TableSpec& VisitTable() { return kVisit; }
-const TableSpec& ReadingTable() { return kReading; }
-const TableSpec& ActionTable() { return kAction; }
+const TableSpec& LuminaireTable() {
+    return kLuminaire;
+}
+const TableSpec& NameTable() {
+    return kName;
+}
+const TableSpec& VisitTable() {
+    return kVisit;
+}
+const TableSpec& ReadingTable() {
+    return kReading;
+}
+const TableSpec& ActionTable() {
+    return kAction;
+}
 
 std::string ColumnList(const TableSpec& table) {
     std::string text;
@@ -181,12 +194,9 @@ NameSighting NameFromRow(const SqlRow& row) {
 }
 
 std::vector<SqlValue> VisitValues(const Visit& visit) {
-    return {Text(visit.id),
-            Text(visit.address),
-            Int(visit.startedMs),
-            visit.endedMs ? Int(*visit.endedMs) : SqlValue{},
-            Text(visit.computer),
-            Text(visit.programVersion)};
+    return {Text(visit.id),       Text(visit.address),
+            Int(visit.startedMs), visit.endedMs ? Int(*visit.endedMs) : SqlValue{},
+            Text(visit.computer), Text(visit.programVersion)};
 }
 
 Visit VisitFromRow(const SqlRow& row) {
@@ -280,15 +290,22 @@ Reading ReadingFromRow(const SqlRow& row) {
         r.firmware = FirmwareRead{TextCell(row, 21), TextCell(row, 22)};
     }
     if (!IsNull(row, 23)) {
-        r.configuration = ConfigurationRead{TextCell(row, 23), TextCell(row, 24), TextCell(row, 25)};
+        r.configuration =
+            ConfigurationRead{TextCell(row, 23), TextCell(row, 24), TextCell(row, 25)};
     }
     return r;
 }
 
 std::vector<SqlValue> ActionValues(const Action& a) {
-    return {Text(a.id),       Text(a.visitId),   Text(a.address),
-            Int(a.atMs),      Text(ActionKindCode(a.kind)), Text(a.detail),
-            Text(a.fromValue), Text(a.toValue),  Text(OutcomeCode(a.outcome)),
+    return {Text(a.id),
+            Text(a.visitId),
+            Text(a.address),
+            Int(a.atMs),
+            Text(ActionKindCode(a.kind)),
+            Text(a.detail),
+            Text(a.fromValue),
+            Text(a.toValue),
+            Text(OutcomeCode(a.outcome)),
             Int(a.errorCode)};
 }
 

@@ -12,7 +12,7 @@ namespace {
 // Types that mean the same to both engines: BIGINT for every number (times
 // are milliseconds), TEXT for everything else. Records are never updated
 // except a visit's end, so that copies on several computers stay equal.
-constexpr std::array<std::string_view, 14> kVersion1 = {
+constexpr std::array<std::string_view, 15> kVersion1 = {
     "CREATE TABLE reg_info (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "INSERT INTO reg_info (name, value) VALUES ('format', 'tarvek5 site register')",
     "INSERT INTO reg_info (name, value) VALUES ('schema_version', '0')",
@@ -40,6 +40,8 @@ constexpr std::array<std::string_view, 14> kVersion1 = {
     "from_value TEXT NOT NULL, to_value TEXT NOT NULL, outcome TEXT NOT NULL, "
     "error_code BIGINT NOT NULL)",
     "CREATE INDEX reg_action_by_luminaire ON reg_action (address, at_ms)",
+    // The site list's "last successful upgrade / configuration written".
+    "CREATE INDEX reg_action_by_kind ON reg_action (address, kind, outcome, at_ms)",
     "CREATE INDEX reg_reading_by_visit ON reg_reading (visit_id)",
     "CREATE INDEX reg_action_by_visit ON reg_action (visit_id)",
 };
@@ -83,7 +85,8 @@ int CurrentVersion(SqlEngine& engine, int known) {
                             ": this is not a site register; it was left as it is.");
     }
     if (version > known) {
-        throw RegisterError("Site register " + engine.Where() + ": it was written by a newer "
+        throw RegisterError("Site register " + engine.Where() +
+                            ": it was written by a newer "
                             "program (register version " +
                             std::to_string(version) + "; this program knows up to version " +
                             std::to_string(known) +
@@ -94,7 +97,9 @@ int CurrentVersion(SqlEngine& engine, int known) {
 
 }  // namespace
 
-std::span<const SchemaStep> RegisterSchemaSteps() { return kSteps; }
+std::span<const SchemaStep> RegisterSchemaSteps() {
+    return kSteps;
+}
 
 int OpenSchema(SqlEngine& engine, std::span<const SchemaStep> steps) {
     const int known = steps.empty() ? 0 : steps.back().version;

@@ -38,7 +38,8 @@ void CheckAction(const Action& action) {
         throw RegisterError("An action of unknown kind cannot be recorded.");
     }
     // Whatever a front end puts there, a login never leaves a secret behind.
-    if (action.kind == ActionKind::Login && (!action.fromValue.empty() || !action.toValue.empty())) {
+    if (action.kind == ActionKind::Login &&
+        (!action.fromValue.empty() || !action.toValue.empty())) {
         throw RegisterError("A login is recorded without values; nothing was recorded.");
     }
 }
@@ -69,8 +70,9 @@ std::unique_ptr<SiteRegister> SiteRegister::Open(const std::string& where, std::
 #ifdef TARVEK_REGISTER_POSTGRES
             engine = PgEngine::Connect(where, options.pgSearchPath);
 #else
-            throw RegisterError("This program was built without PostgreSQL support; the site "
-                                "register can only be a file.");
+            throw RegisterError(
+                "This program was built without PostgreSQL support; the site "
+                "register can only be a file.");
 #endif
         } else {
             if (where.empty()) {
@@ -172,9 +174,8 @@ RegisterStatus SiteRegister::EndVisit(Visit& visit) {
         const auto rows = engine_->Run(
             "UPDATE reg_visit SET ended_ms = ? WHERE id = ? AND ended_ms IS NULL RETURNING id",
             {SqlValue{ended}, SqlValue{visit.id}});
-        if (rows.empty() && engine_->Run("SELECT 1 FROM reg_visit WHERE id = ?",
-                                         {SqlValue{visit.id}})
-                                .empty()) {
+        if (rows.empty() &&
+            engine_->Run("SELECT 1 FROM reg_visit WHERE id = ?", {SqlValue{visit.id}}).empty()) {
             throw RegisterError("Site register " + where_ + ": there is no visit " + visit.id +
                                 "; nothing was recorded.");
         }

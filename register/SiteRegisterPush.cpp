@@ -29,8 +29,7 @@ constexpr std::array<PushStep, 5> kPushSteps = {{
 
 }  // namespace
 
-RegisterStatus SiteRegister::PushTo(SiteRegister& target, PushReport& report,
-                                    std::stop_token stop,
+RegisterStatus SiteRegister::PushTo(SiteRegister& target, PushReport& report, std::stop_token stop,
                                     const std::function<void(const PushReport&)>& progress) {
     report = {};
     if (&target == this) {
@@ -78,38 +77,52 @@ RegisterStatus SiteRegister::PushTable(SiteRegister& target, size_t step, PushRe
         return status;
     }
 
+    // Keys first, page by page; whole rows only for the keys the target
+    // lacks, so a push with little to send reads little.
     const size_t columns = table.columns.size();
     const size_t batch = std::min(kMaxBatchRows, kBatchParameters / columns);
-    const std::string page = "SELECT " + ColumnList(table) + " FROM " + tableText + " WHERE " +
-                             keyText + " > ? ORDER BY " + keyText + " LIMIT " +
-                             std::to_string(batch);
-    const size_t endedColumn = 3;  // reg_visit.ended_ms
+    const std::string keyPage = "SELECT " + keyText +
+                                (isVisit ? ", CASE WHEN ended_ms IS NULL THEN 1 ELSE 0 END" : "") +
+                                " FROM " + tableText + " WHERE " + keyText + " > ? ORDER BY " +
+                                keyText + " LIMIT " + std::to_string(batch);
+    std::string rowsByKey =
+        "SELECT " + ColumnList(table) + " FROM " + tableText + " WHERE " + keyText + " IN (";
+    for (size_t i = 0; i < batch; ++i) {
+        rowsByKey += i == 0 ? "?" : ", ?";
+    }
+    rowsByKey += ")";
     std::string after;
     for (;;) {
         if (stop.stop_requested()) {
             return {};
         }
-        std::vector<SqlRow> rows;
-        status = Guarded([&] { rows = engine_->Run(page, {SqlValue{after}}); });
+        std::vector<SqlRow> keys;
+        status = Guarded([&] { keys = engine_->Run(keyPage, {SqlValue{after}}); });
         if (!status.Ok()) {
             return status;
         }
-        if (rows.empty()) {
+        if (keys.empty()) {
             return {};
         }
-        after = rows.back()[0].value_or("");
-        std::vector<const SqlRow*> missing;
-        for (const auto& row : rows) {
+        after = keys.back()[0].value_or("");
+        std::vector<SqlValue> missing;
+        for (const auto& row : keys) {
             const std::string& key = row[0].value_or("");
             const bool absent = present.find(key) == present.end();
-            const bool endMissing =
-                isVisit && row[endedColumn].has_value() && open.find(key) != open.end();
+            const bool endMissing = isVisit && row[1] == "0" && open.find(key) != open.end();
             if (absent || endMissing) {
-                missing.push_back(&row);
+                missing.push_back(SqlValue{key});
             }
         }
         if (missing.empty()) {
             continue;
+        }
+        const size_t count = missing.size();
+        missing.resize(batch, missing.back());  // one statement for every batch
+        std::vector<SqlRow> rows;
+        status = Guarded([&] { rows = engine_->Run(rowsByKey, missing); });
+        if (!status.Ok()) {
+            return status;
         }
         status = target.Guarded([&] {
             auto append = [&](std::vector<SqlValue>& values, const SqlRow& row) {
@@ -118,28 +131,27 @@ RegisterStatus SiteRegister::PushTable(SiteRegister& target, size_t step, PushRe
                 }
             };
             SqlTransaction transaction(*target.engine_);
-            size_t done = 0;
-            if (missing.size() == batch) {
+            if (rows.size() == batch) {
                 std::vector<SqlValue> values;
                 values.reserve(batch * columns);
-                for (const SqlRow* row : missing) {
-                    append(values, *row);
+                for (const auto& row : rows) {
+                    append(values, row);
                 }
                 target.engine_->Run(InsertStatement(table, batch), values);
-                done = batch;
-            }
-            const std::string single = InsertStatement(table, 1);
-            for (; done < missing.size(); ++done) {
-                std::vector<SqlValue> values;
-                append(values, *missing[done]);
-                target.engine_->Run(single, values);
+            } else {
+                const std::string single = InsertStatement(table, 1);
+                for (const auto& row : rows) {
+                    std::vector<SqlValue> values;
+                    append(values, row);
+                    target.engine_->Run(single, values);
+                }
             }
             transaction.Commit();
         });
         if (!status.Ok()) {
             return status;
         }
-        sent += static_cast<int64_t>(missing.size());
+        sent += static_cast<int64_t>(std::min(count, rows.size()));
         if (progress) {
             progress(report);
         }

@@ -50,10 +50,10 @@ std::unique_ptr<SqliteEngine> SqliteEngine::Open(const std::string& path, const 
                             " does not exist.");
     }
     sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(path.c_str(), &db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                         SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                                     nullptr);
+    const int code = sqlite3_open_v2(
+        path.c_str(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+        nullptr);
     std::unique_ptr<SqliteEngine> engine(new SqliteEngine(path, db, options));
     if (code != SQLITE_OK) {
         engine->Fail(code, "cannot open");
@@ -102,8 +102,8 @@ sqlite3_stmt* SqliteEngine::Prepare(std::string_view sql) {
         return found->second;
     }
     sqlite3_stmt* statement = nullptr;
-    const int code = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement,
-                                        nullptr);
+    const int code =
+        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (code != SQLITE_OK) {
         Fail(code, "cannot read");
     }
@@ -127,8 +127,8 @@ std::vector<SqlRow> SqliteEngine::RunChecked(std::string_view sql,
         if (const auto* number = std::get_if<int64_t>(&params[i])) {
             code = sqlite3_bind_int64(statement, index, *number);
         } else if (const auto* text = std::get_if<std::string>(&params[i])) {
-            code = sqlite3_bind_text(statement, index, text->data(),
-                                     static_cast<int>(text->size()), SQLITE_TRANSIENT);
+            code = sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()),
+                                     SQLITE_TRANSIENT);
         } else {
             code = sqlite3_bind_null(statement, index);
         }
@@ -159,9 +159,13 @@ std::vector<SqlRow> SqliteEngine::RunChecked(std::string_view sql,
     return rows;
 }
 
-void SqliteEngine::Begin() { Run("BEGIN IMMEDIATE"); }
+void SqliteEngine::Begin() {
+    Run("BEGIN IMMEDIATE");
+}
 
-void SqliteEngine::Commit() { Run("COMMIT"); }
+void SqliteEngine::Commit() {
+    Run("COMMIT");
+}
 
 void SqliteEngine::Rollback() noexcept {
     if (sqlite3_get_autocommit(db_) == 0) {

@@ -19,8 +19,7 @@ std::unique_ptr<SiteRegister> Laptop(const TempFolder& folder, const std::string
     std::vector<VisitRecord> records;
     for (int l = 0; l < luminaires; ++l) {
         char address[32];
-        std::snprintf(address, sizeof address, "00:1A:7D:DA:%02X:%02X", (l / 256) & 0xFF,
-                      l % 256);
+        std::snprintf(address, sizeof address, "00:1A:7D:DA:%02X:%02X", (l / 256) & 0xFF, l % 256);
         for (int v = 0; v < visits; ++v) {
             VisitRecord record;
             record.visit.address = address;

@@ -102,8 +102,9 @@ public:
             options_.pgSearchPath = schema_;
         } catch (const std::exception& e) {
             admin_.reset();
-            return std::string("no PostgreSQL server answered (set TARVEK_TEST_PG_URL or "
-                               "PGHOST/PGPORT/PGUSER/PGDATABASE): ") +
+            return std::string(
+                       "no PostgreSQL server answered (set TARVEK_TEST_PG_URL or "
+                       "PGHOST/PGPORT/PGUSER/PGDATABASE): ") +
                    e.what();
         }
         return {};
@@ -123,9 +124,15 @@ public:
         return site;
     }
 
-    const std::string& Where() const { return where_; }
-    SqlEngine::Kind Kind() const { return kind_; }
-    const TempFolder& Folder() const { return folder_; }
+    const std::string& Where() const {
+        return where_;
+    }
+    SqlEngine::Kind Kind() const {
+        return kind_;
+    }
+    const TempFolder& Folder() const {
+        return folder_;
+    }
     // A raw connection to the store, for tests that tamper with it.
     std::unique_ptr<SqlEngine> Raw() const;
 
@@ -146,16 +153,16 @@ inline std::string EngineName(const ::testing::TestParamInfo<SqlEngine::Kind>& i
 
 // Skips (or fails, where a server is required) a test whose store is not
 // there.
-#define TARVEK_PREPARE_STORE(store)                                      \
-    do {                                                                 \
-        const std::string why = (store).Prepare();                       \
-        if (!why.empty()) {                                              \
-            if ((store).Kind() == ::reg::SqlEngine::Kind::Postgres &&    \
-                ::reg::test::PgServer::Required()) {                     \
-                FAIL() << "TARVEK_REQUIRE_PG=1 but " << why;             \
-            }                                                            \
-            GTEST_SKIP() << why;                                         \
-        }                                                                \
+#define TARVEK_PREPARE_STORE(store)                                   \
+    do {                                                              \
+        const std::string why = (store).Prepare();                    \
+        if (!why.empty()) {                                           \
+            if ((store).Kind() == ::reg::SqlEngine::Kind::Postgres && \
+                ::reg::test::PgServer::Required()) {                  \
+                FAIL() << "TARVEK_REQUIRE_PG=1 but " << why;          \
+            }                                                         \
+            GTEST_SKIP() << why;                                      \
+        }                                                             \
     } while (false)
 
 // Plausible records for tests.

@@ -109,7 +109,7 @@ TEST_P(SiteRegisterTest, SiteListShowsTheLatestOfEachLuminaire) {
     EXPECT_EQ(a.address, kAddress);
     EXPECT_EQ(a.name, "Main Street 1");
     ASSERT_TRUE(a.firmware);
-    EXPECT_EQ(a.firmware->version, "5.3.0");  // the upgrade is newer than the reading
+    EXPECT_EQ(a.firmware->version, "5.3.0");   // the upgrade is newer than the reading
     EXPECT_EQ(a.configuration, "Full night");  // the failed write changed nothing
     EXPECT_EQ(a.lastVisitMs, second.startedMs);
     EXPECT_EQ(a.visits, 2);
@@ -183,8 +183,7 @@ TEST_P(SiteRegisterTest, BadInputIsRefusedAndRecordsNothing) {
          [](SiteRegister& s) { return s.NoteName(kAddress, std::string("Main\0St", 7), ""); },
          "NUL"},
         {"overlong UTF-8 form",
-         [](SiteRegister& s) { return s.NoteName(kAddress, "\xC0\xAF", ""); },
-         "not valid UTF-8"},
+         [](SiteRegister& s) { return s.NoteName(kAddress, "\xC0\xAF", ""); }, "not valid UTF-8"},
         {"reading with a text cut in a character",
          [&](SiteRegister& s) {
              Reading r;

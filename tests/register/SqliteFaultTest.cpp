@@ -264,8 +264,7 @@ TEST(SqliteRegisterTest, KilledWriterLosesAtMostTheWriteUnderWay) {
         // Let some writes through, then kill it at a moment that varies.
         size_t acknowledged = 0;
         char byte = 0;
-        while (acknowledged < 20 + static_cast<size_t>(round) * 15 &&
-               read(fds[0], &byte, 1) == 1) {
+        while (acknowledged < 20 + static_cast<size_t>(round) * 15 && read(fds[0], &byte, 1) == 1) {
             ++acknowledged;
         }
         usleep(static_cast<useconds_t>(round * 1500));
