@@ -179,6 +179,44 @@ INSTANTIATE_TEST_SUITE_P(Engines, PushTest,
                          EngineName);
 
 #ifdef TARVEK_REGISTER_POSTGRES
+TEST(PostgresRegisterTest, LostConnectionStopsThePushAndTheRepeatSendsTheRest) {
+    RegisterStore store(SqlEngine::Kind::Postgres);
+    TARVEK_PREPARE_STORE(store);
+    TempFolder folder;
+    auto laptop = Laptop(folder, "laptop-a", 40, 30, 1'765'000'000'000);
+    const std::string app = "tarvek_test_" + NewRecordId().substr(0, 8);
+    std::string error;
+    auto target = store.Open(error, {}, "application_name=" + app);
+    ASSERT_TRUE(target) << error;
+    auto admin = store.Raw();
+
+    PushReport partial;
+    bool cut = false;
+    const auto status = laptop->PushTo(*target, partial, {}, [&](const PushReport& report) {
+        if (!cut && report.visits > 0) {
+            admin->Run(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                "WHERE application_name = ?",
+                {SqlValue{app}});
+            cut = true;
+        }
+    });
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(status.Ok());
+    EXPECT_NE(status.error.find("connection was lost"), std::string::npos) << status.error;
+    EXPECT_FALSE(partial.complete);
+    EXPECT_GT(partial.visits, 0);
+
+    target = store.Open(error);
+    ASSERT_TRUE(target) << error;
+    PushReport rest;
+    ASSERT_TRUE(laptop->PushTo(*target, rest).Ok());
+    EXPECT_TRUE(rest.complete);
+    EXPECT_EQ(partial.visits + rest.visits, 1200);
+    EXPECT_EQ(rest.readings, 1200);
+    EXPECT_EQ(SiteOf(*target), SiteOf(*laptop));
+}
+
 TEST(PostgresRegisterTest, UnreachableServerGivesAClearErrorWithoutThePassword) {
     std::string error;
     EXPECT_FALSE(SiteRegister::Open(

@@ -113,9 +113,15 @@ public:
 #endif
     }
 
-    std::unique_ptr<SiteRegister> Open(std::string& error, RegisterOptions options = {}) const {
+    // `serverWords`: more libpq URL parameters ("application_name=x").
+    std::unique_ptr<SiteRegister> Open(std::string& error, RegisterOptions options = {},
+                                       const std::string& serverWords = {}) const {
         options.pgSearchPath = options_.pgSearchPath;
-        return SiteRegister::Open(where_, error, options);
+        std::string where = where_;
+        if (!serverWords.empty()) {
+            where += (where.find('?') == std::string::npos ? "?" : "&") + serverWords;
+        }
+        return SiteRegister::Open(where, error, options);
     }
     std::unique_ptr<SiteRegister> Open() const {
         std::string error;
