@@ -366,5 +366,6 @@ inline constexpr uint32_t kColumnParameter = 57922;           // "Parameter"
 inline constexpr uint32_t kColumnValue = 57923;               // "Value"
 inline constexpr uint32_t kWorkTimeChartTitle = 57924;        // "Work time per light level [h.]"
 inline constexpr uint32_t kDriverTableWait = 57925;           // "Reading the parameters of drive..."
+inline constexpr uint32_t kDriverTableCaption = 57926;        // "Parameters of driver %1!u!:"
 
 }  // namespace app::ids

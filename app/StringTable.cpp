@@ -363,6 +363,7 @@ constexpr StringEntry kStrings[] = {
     StringEntry{ids::kColumnValue, "Value"},
     StringEntry{ids::kWorkTimeChartTitle, "Work time per light level [h.]"},
     StringEntry{ids::kDriverTableWait, "Reading the parameters of driver %1!u!, please wait..."},
+    StringEntry{ids::kDriverTableCaption, "Parameters of driver %1!u!:"},
     StringEntry{ids::kMenuPirSensor, "&PIR sensor"},
     StringEntry{ids::kMenuLightPower, "&Light power"},
     StringEntry{ids::kManualLink, "Tarvek5 LED zed2 user manual"},

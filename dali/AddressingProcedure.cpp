@@ -1,10 +1,12 @@
 #include "dali/AddressingProcedure.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "app/MessageFormat.h"
 #include "app/StringIds.h"
+#include "app/WaitCursor.h"
 #include "dali/AddressingCommands.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
@@ -25,10 +27,14 @@ AddressingProcedure::Result AddressingProcedure::Run(uint8_t driverCount) {
         return {};
     }
 
+    // The hourglass stays up while the drivers are addressed; it steps aside
+    // for any box shown meanwhile and is gone before the closing one.
+    auto busy = std::make_unique<app::WaitCursor>();
     const lnk::CommandResult start = StartAddressing(registry_, index_, driverCount);
     Result result;
     if (start.NotLoggedIn()) {
         display_.Close();
+        busy.reset();
         const lnk::CCommunicationLuminaire* luminaire = registry_.At(index_);
         const std::string name = luminaire != nullptr ? luminaire->Name() : std::string();
         registry_.Boxes().ShowText(owner_, app::FormatMessageId(app::ids::kNotLoggedIn, {name}),
@@ -39,6 +45,7 @@ AddressingProcedure::Result AddressingProcedure::Run(uint8_t driverCount) {
     if (start.Answered()) {
         result = Poll(driverCount, startMs);
     }
+    busy.reset();
     display_.Close();
     if (result.outcome == Outcome::Succeeded) {
         ShowId(app::ids::kAddressingSuccessful, app::MessageIcon::Information);

@@ -2,6 +2,7 @@
 
 #include "app/MessageFormat.h"
 #include "app/StringIds.h"
+#include "app/WaitCursor.h"
 #include "firmware/BootloaderCommands.h"
 #include "firmware/Compatibility.h"
 #include "firmware/FirmwareMessages.h"
@@ -82,7 +83,11 @@ UpgradeController::DialogResult UpgradeController::PressUpgrade(
     }
 
     UpgradeWorker worker(registry_, index_, blocks, info.totalLength, info.crc, progress);
-    succeeded_ = worker.Run();
+    {
+        // The window repaints between blocks but takes no input meanwhile.
+        app::WaitCursor busy;
+        succeeded_ = worker.Run();
+    }
     reached_ = worker.Reached();
 
     // A worker that failed may leave the bootloader running: start whatever

@@ -2,6 +2,7 @@
 
 #include "app/StringIds.h"
 #include "app/StringTable.h"
+#include "app/WaitCursor.h"
 #include "firmware/FirmwareMessages.h"
 #include "firmware/HexFileReader.h"
 #include "firmware/ImageInfo.h"
@@ -56,7 +57,10 @@ FirmwareUpgradeFlow::Result FirmwareUpgradeFlow::Run(lnk::LuminaireRegistry& reg
     if (!path) {
         return result;
     }
-    const firmware::HexReadResult hex = firmware::ReadHexFile(*path);
+    const firmware::HexReadResult hex = [&] {
+        app::WaitCursor busy;
+        return firmware::ReadHexFile(*path);
+    }();
     if (!hex.Ok()) {
         firmware::ShowHexReadFailure(ports.boxes, owner, hex);
         return result;

@@ -279,9 +279,17 @@ TEST_F(MaintenanceTest, DriverTableReadsEveryParameterAndCopiesItAsText) {
     ModalAnswer::Next([&](QWidget* modal) {
         ASSERT_NE(qobject_cast<CDlgDriverInfo*>(modal), nullptr);
         EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("driver"))->count(), 2);
+        auto* table = modal->findChild<QTableWidget*>(QStringLiteral("parameters"));
+        auto* caption = modal->findChild<QLabel*>(QStringLiteral("tableCaption"));
         ButtonNamed(modal, "readAll")->click();
-        rows = modal->findChild<QTableWidget*>(QStringLiteral("parameters"))->rowCount();
+        rows = table->rowCount();
+        EXPECT_EQ(caption->text(), QStringLiteral("Parameters of driver 1:"));
         ButtonNamed(modal, "copy")->click();
+        // Driver 1's values never stand under driver 2's name.
+        modal->findChild<QComboBox*>(QStringLiteral("driver"))->setCurrentIndex(1);
+        EXPECT_EQ(table->rowCount(), 0);
+        EXPECT_EQ(caption->text(), QStringLiteral("Parameters of driver 2:"));
+        EXPECT_FALSE(ButtonNamed(modal, "copy")->isEnabled());
         modal->findChild<QComboBox*>(QStringLiteral("parameter"))->setCurrentIndex(72);
         ButtonNamed(modal, "get")->click();
         result = modal->findChild<QLabel*>(QStringLiteral("result"))->text();

@@ -6,16 +6,29 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/StringIds.h"
 #include "ui/ports/UiText.h"
 
+// The manual and its pictures are compiled into the static library `ui`. A
+// linker keeps a static library's resource object only when something names
+// its initialiser, so the reader does; once per process is enough.
+static void RegisterManualResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(ui);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace ui {
 
 namespace {
 const QString kManualLink = QStringLiteral("manual:tarvek5");
-}
+const QString kManualSource = QStringLiteral("qrc:/docs/manual.html");
+}  // namespace
 
 CDlgHelp::CDlgHelp(QWidget* parent) : QDialog(parent) {
     setWindowTitle(UiText(app::ids::kHelpTitle));
@@ -43,12 +56,15 @@ CDlgHelp::CDlgHelp(QWidget* parent) : QDialog(parent) {
 }
 
 void CDlgHelp::ShowManual(QWidget* parent) {
+    RegisterManualResources();
     QDialog reader(parent);
+    reader.setObjectName(QStringLiteral("manualReader"));
     reader.setWindowTitle(UiText(app::ids::kHelpTitle));
     auto* browser = new QTextBrowser(&reader);
-    QFile manual(QStringLiteral(":/docs/manual.html"));
-    if (manual.open(QIODevice::ReadOnly)) {
-        browser->setHtml(QString::fromUtf8(manual.readAll()));
+    browser->setObjectName(QStringLiteral("manual"));
+    if (QFile::exists(QStringLiteral(":/docs/manual.html"))) {
+        // As a source, not as text: the pictures beside it resolve too.
+        browser->setSource(QUrl(kManualSource));
     } else {
         browser->setPlainText(QStringLiteral("The manual could not be opened."));
     }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -138,6 +139,15 @@ void CDlgMain::UpdateControls() {
     for (const auto& [command, enabled] : commands) {
         Action(command)->setEnabled(enabled);
     }
+}
+
+void CDlgMain::keyPressEvent(QKeyEvent* event) {
+    // Reaches here only when the focused control had no use for the key.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void CDlgMain::SaveLibrary() {

@@ -57,6 +57,10 @@ public:
     };
     QAction* Action(Command command) const;
 
+protected:
+    // Esc closes the window, as the close box does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void BuildMenus();
     void SaveLibrary();

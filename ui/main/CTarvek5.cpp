@@ -18,9 +18,7 @@ namespace ui {
 
 int CTarvek5::Run(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tarvek5"));
-    QApplication::setApplicationDisplayName(UiText(app::ids::kAppTitle));
-    QApplication::setWindowIcon(Artwork::ApplicationIcon());
+    NameApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(UiText(app::ids::kAppTitle));
@@ -39,6 +37,13 @@ int CTarvek5::Run(int argc, char** argv) {
     options.acceptNotice = parser.isSet(accept);
     options.backend = parser.value(backend).toStdString();
     return RunWith(options);
+}
+
+void CTarvek5::NameApplication() {
+    QApplication::setApplicationName(QStringLiteral("tarvek5"));
+    // No display name: the platform would append it to every window's title,
+    // and a narrow dialog would lose its own name to the elision.
+    QApplication::setWindowIcon(Artwork::ApplicationIcon());
 }
 
 int CTarvek5::RunWith(const Options& options) {

@@ -16,6 +16,8 @@ public:
     };
 
     static int Run(int argc, char** argv);
+    // The program's name and icon on the QApplication just made.
+    static void NameApplication();
     // The part after QApplication exists, for tests and benchmarks.
     static int RunWith(const Options& options);
 };

@@ -25,6 +25,7 @@ CDlgDriverInfo::CDlgDriverInfo(QWidget* parent, ops::DriverInformationDialog& di
       driver_(new QComboBox(this)),
       parameter_(new QComboBox(this)),
       result_(new QLabel(this)),
+      tableCaption_(new QLabel(this)),
       table_(new QTableWidget(0, 2, this)),
       copy_(new QPushButton(UiText(app::ids::kButtonCopyToClipboard), this)) {
     setObjectName(QStringLiteral("CDlgDriverInfo"));
@@ -43,6 +44,8 @@ CDlgDriverInfo::CDlgDriverInfo(QWidget* parent, ops::DriverInformationDialog& di
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     result_->setMinimumWidth(360);
     connect(driver_, &QComboBox::currentIndexChanged, result_, &QLabel::clear);
+    // The table holds one driver's values: another driver empties it.
+    connect(driver_, &QComboBox::currentIndexChanged, this, [this] { ShowTable({}); });
     connect(parameter_, &QComboBox::currentIndexChanged, result_, &QLabel::clear);
 
     auto* get = new QPushButton(UiText(app::ids::kButtonGet), this);
@@ -69,6 +72,8 @@ CDlgDriverInfo::CDlgDriverInfo(QWidget* parent, ops::DriverInformationDialog& di
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->setColumnWidth(0, 340);
     table_->setMinimumSize(500, 360);
+    tableCaption_->setObjectName(QStringLiteral("tableCaption"));
+    ShowTable({});
 
     auto* form = new QFormLayout;
     form->addRow(UiText(app::ids::kLabelDriver), driver_);
@@ -84,6 +89,7 @@ CDlgDriverInfo::CDlgDriverInfo(QWidget* parent, ops::DriverInformationDialog& di
     tableButtons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(tableCaption_);
     layout->addWidget(table_, 1);
     layout->addLayout(tableButtons);
 }
@@ -104,8 +110,15 @@ void CDlgDriverInfo::ReadAll() {
     if (!wait.Open()) {
         return;
     }
-    rows_ = dialog_.ReadTable(driver, wait);
+    auto rows = dialog_.ReadTable(driver, wait);
     wait.Close();
+    ShowTable(std::move(rows));
+}
+
+void CDlgDriverInfo::ShowTable(std::vector<ops::DriverParameterRow> rows) {
+    rows_ = std::move(rows);
+    tableCaption_->setText(
+        ToQ(app::FormatMessageId(app::ids::kDriverTableCaption, {ChosenDriver()})));
     table_->setRowCount(static_cast<int>(rows_.size()));
     for (size_t i = 0; i < rows_.size(); ++i) {
         const int row = static_cast<int>(i);

@@ -28,11 +28,14 @@ public:
 
 private:
     uint8_t ChosenDriver() const;
+    // The table and its caption, for the chosen driver.
+    void ShowTable(std::vector<ops::DriverParameterRow> rows);
 
     ops::DriverInformationDialog& dialog_;
     QComboBox* driver_;
     QComboBox* parameter_;
     QLabel* result_;
+    QLabel* tableCaption_;
     QTableWidget* table_;
     QPushButton* copy_;
     std::vector<ops::DriverParameterRow> rows_;

@@ -1,5 +1,8 @@
 #include "ui/progress/CDlgSplash.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "app/StringIds.h"
 #include "ui/art/Artwork.h"
 #include "ui/ports/UiText.h"
@@ -12,6 +15,15 @@ CDlgSplash::CDlgSplash(QWidget* owner)
     SetPicture(Artwork::Splash());
     SetCountLabel(UiText(app::ids::kScanningFound));
     SetWrapping(true);
+    // Centred on the screen, not over the owner: the owner may not have its
+    // place yet when the first scan starts.
+    adjustSize();
+    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        QRect placed(QPoint(0, 0), frameGeometry().size());
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
+    }
 }
 
 }  // namespace ui

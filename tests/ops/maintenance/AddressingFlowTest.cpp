@@ -71,4 +71,20 @@ TEST_F(AddressingFlowTest, RefusalsSendNothingFurther) {
     EXPECT_FALSE(AddressingFlow::Run(*registry, kIndex, bundle));
 }
 
+TEST_F(AddressingFlowTest, WaitCursorStaysUpWhileTheDriversAreAddressedAndNotAfter) {
+    Start(2);
+    testing_ops::CursorDepth cursor;
+    testing_ops::BarUnderCursor underCursor(cursor);
+    ports.ExpectAddressing([&](AddressingDialog& dialog) {
+        ports.ExpectBoxId(app::ids::kAddressingSuccessful, MessageIcon::Information);
+        return dialog.PressOk(2, underCursor);
+    });
+    EXPECT_TRUE(AddressingFlow::Run(*registry, kIndex, bundle));
+    EXPECT_GT(underCursor.steps, 0);
+    EXPECT_EQ(underCursor.stepsWithoutCursor, 0);
+    // Down before the bar goes and the closing box comes.
+    EXPECT_EQ(underCursor.cursorAtClose, 0);
+    EXPECT_EQ(cursor.Now(), 0);
+}
+
 }  // namespace

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "app/Progress.h"
+#include "app/ScriptedProgress.h"
+#include "app/WaitCursor.h"
 #include "link/AnswerSink.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
@@ -31,6 +34,52 @@ public:
 
 private:
     std::atomic<int64_t> now_{1'000'000};
+};
+
+// Counts how many wait cursors are up while it lives (the hooks a window
+// installs).
+class CursorDepth {
+public:
+    CursorDepth() {
+        app::WaitCursor::Install([this] { ++depth_; }, [this] { --depth_; });
+    }
+    ~CursorDepth() { app::WaitCursor::Install({}, {}); }
+    CursorDepth(const CursorDepth&) = delete;
+    CursorDepth& operator=(const CursorDepth&) = delete;
+    int Now() const { return depth_; }
+
+private:
+    std::atomic<int> depth_{0};
+};
+
+// A scripted bar that notes at every step whether the wait cursor was up.
+class BarUnderCursor final : public app::Progress {
+public:
+    explicit BarUnderCursor(const CursorDepth& cursor) : cursor_(cursor) {}
+    bool Open() override { return bar.Open(); }
+    void SetRange(int upper) override { bar.SetRange(upper); }
+    void Step(int delta) override {
+        ++steps;
+        stepsWithoutCursor += cursor_.Now() > 0 ? 0 : 1;
+        bar.Step(delta);
+    }
+    void SetText(app::ProgressText field, const std::string& text) override {
+        bar.SetText(field, text);
+    }
+    void Pump() override { bar.Pump(); }
+    bool Cancelled() override { return bar.Cancelled(); }
+    void Close() override {
+        cursorAtClose = cursor_.Now();
+        bar.Close();
+    }
+
+    app::ScriptedProgress bar;
+    int steps = 0;
+    int stepsWithoutCursor = 0;
+    int cursorAtClose = -1;
+
+private:
+    const CursorDepth& cursor_;
 };
 
 // One logged-in luminaire with its whole emulated firmware, scanned into a

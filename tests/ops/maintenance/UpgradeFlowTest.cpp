@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/MessageFormat.h"
@@ -35,14 +41,17 @@ protected:
     // A HEX file of an image with a name, version and (unless left out) the
     // marker at their fixed addresses.
     std::filesystem::path WriteHex(uint8_t major, uint8_t minor, bool marker = true) {
+        const auto path = folder / "image.hex";
+        std::ofstream(path) << HexImage(major, minor, marker);
+        return path;
+    }
+    static std::string HexImage(uint8_t major, uint8_t minor, bool marker = true) {
         std::vector<uint8_t> bytes = firmware::test::Pattern(kImageSize);
         const size_t at = firmware::kImageNameAddress - kFlashBase;
         const std::string fields = std::string("Z4EV") + char(major) + char(minor) + '\0' + '\0' +
                                    (marker ? "QWXP" : "NONE");
         std::copy(fields.begin(), fields.end(), bytes.begin() + static_cast<long>(at));
-        const auto path = folder / "image.hex";
-        std::ofstream(path) << firmware::test::HexText().Image(kFlashBase, bytes).End().Text();
-        return path;
+        return firmware::test::HexText().Image(kFlashBase, bytes).End().Text();
     }
 
     // A configuration the engineer set up, apart from the factory one.
@@ -211,6 +220,54 @@ TEST_F(UpgradeFlowTest, ImageWithoutMarkerOrUnreadableFileIsRefusedBeforeAnythin
         EXPECT_FALSE(list.busy);
         EXPECT_TRUE(ports.Verify().empty());
     }
+}
+
+// The HEX file is read and the blocks are written under the wait cursor. The
+// file is a pipe, so the cursor can be seen while the flow reads it.
+TEST_F(UpgradeFlowTest, WaitCursorIsUpWhileTheFileIsReadAndTheImageWritten) {
+    Start();
+    testing_ops::CursorDepth cursor;
+    const auto pipe = folder / "image.hex";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<int> cursorWhileRead{-1};
+    std::thread writer([&] {
+        // Opening for writing waits until the flow opens the file to read.
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        if (fd < 0) {
+            return;
+        }
+        cursorWhileRead = cursor.Now();
+        const std::string text = HexImage(2, 6);
+        size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+            if (n <= 0) {
+                break;
+            }
+            written += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    });
+    testing_ops::BarUnderCursor underCursor(cursor);
+    ports.ExpectOpenFile(pipe).ExpectUpgrade(
+        [&](ops::UpgradeDialog& dialog) { return dialog.PressUpgrade(underCursor); });
+    ports.ExpectBoxId(app::ids::kFirmwareUpgraded, MessageIcon::Information);
+    const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+    // A flow that never opened the file leaves the writer waiting: free it.
+    if (cursorWhileRead < 0) {
+        const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    } else {
+        writer.join();
+    }
+    EXPECT_EQ(result.outcome, Outcome::Upgraded);
+    EXPECT_GT(cursorWhileRead, 0);
+    EXPECT_GT(underCursor.steps, 0);
+    EXPECT_EQ(underCursor.stepsWithoutCursor, 0);
+    EXPECT_EQ(cursor.Now(), 0);
 }
 
 TEST_F(UpgradeFlowTest, IncompatibleImageIsRefusedInTheDialogWithoutASnapshot) {
