@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -106,19 +107,26 @@ TEST_F(EditorTest, WorkModeLayoutOnTheWidgets) {
             const bool pir = row.pir && sensors.pir;
             const bool dls = row.dls && sensors.dls;
             const bool dlsPir = row.dlsPir && sensors.pir && sensors.dls;
-            EXPECT_EQ(CDlgCfgLum::FrameShown(window->GroupBox(Group::Pir)), pir);
+            EXPECT_EQ(CDlgCfgLum::GroupActive(window->GroupBox(Group::Pir)), pir);
             EXPECT_EQ(Pir(ops::PirButton::Delay)->isEnabled(), pir);
-            EXPECT_EQ(CDlgCfgLum::FrameShown(window->GroupBox(Group::Dls)), dls);
+            EXPECT_EQ(CDlgCfgLum::GroupActive(window->GroupBox(Group::Dls)), dls);
             EXPECT_EQ(Child<QSlider>("dlsSlider")->isEnabled(), dls);
-            EXPECT_EQ(CDlgCfgLum::FrameShown(window->GroupBox(Group::DlsPir)), dlsPir);
+            EXPECT_EQ(CDlgCfgLum::GroupActive(window->GroupBox(Group::DlsPir)), dlsPir);
             EXPECT_EQ(Child<QSlider>("dlsPirSlider")->isEnabled(), dlsPir);
-            EXPECT_EQ(CDlgCfgLum::FrameShown(window->GroupBox(Group::Fix)), row.fix);
+            EXPECT_EQ(CDlgCfgLum::GroupActive(window->GroupBox(Group::Fix)), row.fix);
             EXPECT_EQ(Child<QSlider>("fixSlider")->isEnabled(), row.fix);
-            EXPECT_EQ(CDlgCfgLum::FrameShown(window->GroupBox(Group::Scheduler)), row.scheduler);
+            EXPECT_EQ(CDlgCfgLum::GroupActive(window->GroupBox(Group::Scheduler)), row.scheduler);
             EXPECT_EQ(Child<QPushButton>("schedulerAdd")->isEnabled(), row.scheduler);
             EXPECT_EQ(Child<QComboBox>("day")->isEnabled(), row.scheduler);
-            // Controls of a group without its frame stay where they are.
+            // Controls of a group the mode does not use stay where they are,
+            // and no frame stands there without its name.
             EXPECT_TRUE(Child<QSlider>("dlsPirSlider")->isVisible());
+            for (const QGroupBox* group : window->findChildren<QGroupBox*>()) {
+                if (group->isVisible()) {
+                    EXPECT_FALSE(group->title().trimmed().isEmpty())
+                        << group->objectName().toStdString();
+                }
+            }
             if (pir) {
                 EXPECT_EQ(window->GroupBox(Group::Pir)->title(),
                           row.mode == wm::kScheduler
@@ -130,6 +138,46 @@ TEST_F(EditorTest, WorkModeLayoutOnTheWidgets) {
         }
         EXPECT_EQ(offered.front(), wm::kFix);
         EXPECT_EQ(offered.back(), wm::kScheduler);
+    }
+}
+
+// Changing the work mode moves nothing and resizes nothing: not the groups,
+// not their controls, not the window (which the week plot once grew for
+// good).
+TEST_F(EditorTest, WorkModeChangesMoveNoControlAndKeepTheWindowsSize) {
+    config::CLuminaireConfig cfg;
+    cfg.workMode = wm::kFix;
+    Open(cfg);
+    auto settle = [this] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            window->layout()->activate();
+        }
+    };
+    auto snapshot = [this] {
+        std::vector<std::pair<std::string, QRect>> places;
+        places.emplace_back("window", QRect(QPoint(0, 0), window->size()));
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->objectName().isEmpty() && w->isVisible()) {
+                places.emplace_back(w->objectName().toStdString(),
+                                    QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()));
+            }
+        }
+        return places;
+    };
+    settle();
+    const auto before = snapshot();
+    auto* choice = Child<QComboBox>("workMode");
+    for (const uint8_t mode :
+         {wm::kScheduler, wm::kPir, wm::kDlsPir, wm::kDls, wm::kScheduler, wm::kFix}) {
+        SCOPED_TRACE(int(mode));
+        choice->setCurrentIndex(choice->findData(mode));
+        settle();
+        const auto now = snapshot();
+        ASSERT_EQ(now.size(), before.size());
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(now[i].second, before[i].second) << now[i].first;
+        }
     }
 }
 

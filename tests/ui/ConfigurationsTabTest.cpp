@@ -332,5 +332,59 @@ TEST_F(ConfigurationsTabTest, CancelledPirPreviewSendsTheStopFormAndRestoresTheB
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// The wait window of a preview explains what the editor shows meanwhile
+// (the PIR strip, the FIX bar): it opens beside it, never over it.
+TEST_F(ConfigurationsTabTest, PreviewWaitWindowLeavesWhatItExplainsInView) {
+    const struct {
+        const char* name;
+        uint8_t mode;
+        bool pir;
+    } cases[] = {{"PIR", wm::kPir, true}, {"FIX", wm::kFix, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenStreet(1);
+        ClickRow(0);
+        bool explainedShown = false;
+        bool waitShown = false;
+        QRect covered;
+        ModalAnswer::Next([&](QWidget* modal) {
+            auto* editor = qobject_cast<CDlgCfgLum*>(modal);
+            ASSERT_NE(editor, nullptr);
+            auto* mode = modal->findChild<QComboBox*>(QStringLiteral("workMode"));
+            mode->setCurrentIndex(mode->findData(c.mode));
+            QWidget* explained =
+                c.pir ? static_cast<QWidget*>(editor->Pir().Strip())
+                      : modal->findChild<QProgressBar*>(QStringLiteral("fixProgress"));
+            QPushButton* start = c.pir
+                                     ? editor->Pir().PreviewButton()
+                                     : modal->findChild<QPushButton*>(QStringLiteral("fixPreview"));
+            QTimer::singleShot(300, [&, explained] {
+                explainedShown = explained->isVisible();
+                // The group around it, so that what it explains stays readable.
+                QWidget* group = explained;
+                while (group->parentWidget() != nullptr && !group->inherits("QGroupBox")) {
+                    group = group->parentWidget();
+                }
+                const QRect shown(group->mapToGlobal(QPoint(0, 0)), group->size());
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (top->isVisible() && top->inherits("ui::ProgressDialog")) {
+                        waitShown = true;
+                        covered = top->frameGeometry().intersected(shown);
+                        top->findChild<QPushButton*>()->click();
+                    }
+                }
+            });
+            start->click();
+            modal->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+        });
+        Button(CDlgMainTab1::kSetup)->click();
+        EXPECT_TRUE(explainedShown);
+        EXPECT_TRUE(waitShown);
+        EXPECT_TRUE(covered.isEmpty()) << covered.x() << "," << covered.y() << " "
+                                       << covered.width() << "x" << covered.height();
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace ui::test

@@ -51,11 +51,12 @@ QLabel* MakeValueText(QWidget* parent, const std::string& text) {
     return label;
 }
 
-// A settings group whose frame is hidden keeps its controls in place
-// (disabled), as the editor always showed them: only the frame and title go.
-void SetFrame(QGroupBox* group, const QString& title, bool shown) {
-    group->setTitle(shown ? title : QString());
-    group->setFlat(!shown);
+// A settings group the work mode does not use keeps its place, its title and
+// its controls, greyed: nothing moves when the mode changes, and no frame
+// stands there without a name.
+void SetGroup(QGroupBox* group, const QString& title, bool active) {
+    group->setTitle(title);
+    group->setEnabled(active);
 }
 
 }  // namespace
@@ -298,8 +299,8 @@ QGroupBox* CDlgCfgLum::GroupBox(Group group) const {
     return nullptr;
 }
 
-bool CDlgCfgLum::FrameShown(const QGroupBox* group) {
-    return !group->isFlat() && !group->title().isEmpty();
+bool CDlgCfgLum::GroupActive(const QGroupBox* group) {
+    return group->isEnabled();
 }
 
 void CDlgCfgLum::ChooseWorkMode(int item) {
@@ -313,27 +314,28 @@ void CDlgCfgLum::ChooseWorkMode(int item) {
 
 void CDlgCfgLum::ApplyLayout() {
     const ops::EditorLayout layout = editor_.Layout();
-    SetFrame(pir_, UiText(layout.pirTitleId), layout.pir.shown);
+    SetGroup(pir_, UiText(layout.pirTitleId), layout.pir.shown);
     for (int b = 0; b < PirGroup::kButtons; ++b) {
         pir_->Button(static_cast<ops::PirButton>(b))->setEnabled(layout.pir.enabled);
     }
     pir_->PreviewButton()->setEnabled(layout.pir.enabled);
 
-    SetFrame(dls_, UiText(layout.dlsTitleId), layout.dls.shown);
+    SetGroup(dls_, UiText(layout.dlsTitleId), layout.dls.shown);
     dlsSlider_->setEnabled(layout.dls.enabled);
     dlsText_->setEnabled(layout.dls.enabled);
 
-    SetFrame(dlsPir_, UiText(app::ids::kGroupDlsPirSettings), layout.dlsPir.shown);
+    SetGroup(dlsPir_, UiText(app::ids::kGroupDlsPirSettings), layout.dlsPir.shown);
     dlsPirSlider_->setEnabled(layout.dlsPir.enabled);
     dlsPirText_->setEnabled(layout.dlsPir.enabled);
 
-    SetFrame(fix_, UiText(app::ids::kGroupFixSettings), layout.fix.shown);
+    SetGroup(fix_, UiText(app::ids::kGroupFixSettings), layout.fix.shown);
     fixSlider_->setEnabled(layout.fix.enabled);
     fixText_->setEnabled(layout.fix.enabled);
     fixPreview_->setEnabled(layout.fix.enabled);
 
-    SetFrame(scheduler_, UiText(app::ids::kGroupScheduler), layout.scheduler.shown);
     // A view-only editor still lets the user browse the days.
+    SetGroup(scheduler_, UiText(app::ids::kGroupScheduler),
+             layout.scheduler.shown || editor_.ViewOnly());
     scheduler_->SetControls(editor_.SchedulerEditable(),
                             editor_.ViewOnly() || layout.scheduler.enabled);
 }
@@ -401,11 +403,15 @@ void CDlgCfgLum::SavePreset() {
 
 void CDlgCfgLum::PirPreview() {
     PirDisplay display(*pir_);
+    // The wait window explains the strip: it must not hide it.
+    windows_->KeepNextClearOf(pir_);
     (void)editor_.PirPreview(*windows_, display, boxes_);
 }
 
 void CDlgCfgLum::FixPreview() {
     FixDisplay display(*fixPreview_, *fixProgress_);
+    // The wait window explains the bar: it must not hide it.
+    windows_->KeepNextClearOf(fix_);
     (void)editor_.FixPreview(*windows_, display, boxes_);
 }
 

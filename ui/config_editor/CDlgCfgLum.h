@@ -41,10 +41,10 @@ public:
     static bool Edit(QWidget* parent, app::MessageBoxService& boxes,
                      ops::ConfigEditorDialog& editor);
 
-    // The groups whose frame is shown for the chosen work mode.
+    // The settings groups; those the chosen work mode does not use are greyed.
     enum class Group { Pir, Dls, DlsPir, Fix, Scheduler };
     QGroupBox* GroupBox(Group group) const;
-    static bool FrameShown(const QGroupBox* group);
+    static bool GroupActive(const QGroupBox* group);
     PirGroup& Pir() { return *pir_; }
     SchedulerGroup& Scheduler() { return *scheduler_; }
     DayPlot& Plot() { return *plot_; }

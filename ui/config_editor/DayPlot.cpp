@@ -90,8 +90,9 @@ QSize DayPlot::sizeHint() const {
 }
 
 QSize DayPlot::minimumSizeHint() const {
-    const int week = week_ ? kWeekGap + 7 * kWeekRow : 0;
-    return {300, kTop + 90 + kHourLabels + week + 2};
+    // Room for the week whether it is shown or not: the day takes it over
+    // otherwise, and the editor keeps its size when the work mode changes.
+    return {300, kTop + 90 + kHourLabels + kWeekGap + 7 * kWeekRow + 2};
 }
 
 void DayPlot::SetDay(const ops::DayProfile& day) {
@@ -100,19 +101,14 @@ void DayPlot::SetDay(const ops::DayProfile& day) {
 }
 
 void DayPlot::SetWeek(const std::array<ops::DayProfile, 7>& week, int shownDay) {
-    const bool had = week_.has_value();
     week_ = week;
     shownDay_ = std::clamp(shownDay, 0, 6);
-    if (!had) {
-        updateGeometry();
-    }
     update();
 }
 
 void DayPlot::ClearWeek() {
     if (week_) {
         week_.reset();
-        updateGeometry();
         update();
     }
 }

@@ -9,15 +9,24 @@ namespace ui {
 
 std::unique_ptr<app::Progress> QtProgressWindows::Make(ops::ProgressWindowKind kind) {
     QWidget* owner = owner_ != nullptr ? owner_->window() : nullptr;
+    ProgressDialog* window = nullptr;
     switch (kind) {
         case ops::ProgressWindowKind::Splash:
-            return std::make_unique<QtProgress>(new CDlgSplash(owner));
+            window = new CDlgSplash(owner);
+            break;
         case ops::ProgressWindowKind::Scan:
-            return std::make_unique<QtProgress>(new CDlgScan(owner));
+            window = new CDlgScan(owner);
+            break;
         case ops::ProgressWindowKind::Wait:
-            return std::make_unique<QtProgress>(new CDlgWait(owner, -1, QString()));
+            window = new CDlgWait(owner, -1, QString());
+            break;
     }
-    return nullptr;
+    if (window == nullptr) {
+        return nullptr;
+    }
+    window->KeepClearOf(keepClearOf_);
+    keepClearOf_ = nullptr;
+    return std::make_unique<QtProgress>(window);
 }
 
 }  // namespace ui

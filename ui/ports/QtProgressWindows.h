@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ops/ports/ProgressWindows.h"
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include "ops/ports/ProgressWindows.h"
 
 namespace ui {
 
@@ -11,9 +12,12 @@ class QtProgressWindows final : public ops::ProgressWindows {
 public:
     explicit QtProgressWindows(QWidget* owner) : owner_(owner) {}
     std::unique_ptr<app::Progress> Make(ops::ProgressWindowKind kind) override;
+    // The next window made opens beside `widget`, leaving it in view.
+    void KeepNextClearOf(QWidget* widget) { keepClearOf_ = widget; }
 
 private:
     QWidget* owner_;
+    QPointer<QWidget> keepClearOf_;
 };
 
 }  // namespace ui

@@ -1,9 +1,12 @@
 #include "ui/progress/ProgressDialog.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -62,9 +65,30 @@ void ProgressDialog::Open() {
     // The owner is disabled, so a parented dialog would be too: a progress
     // window takes its input on its own.
     setEnabled(true);
+    if (keepClearOf_ && keepClearOf_->isVisible()) {
+        PlaceBeside(*keepClearOf_);
+    }
     show();
     raise();
     activateWindow();
+}
+
+void ProgressDialog::PlaceBeside(const QWidget& widget) {
+    constexpr int kGap = 12;
+    adjustSize();
+    const QRect clear(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    QRect placed(QPoint(0, 0), frameGeometry().size());
+    placed.moveTop(clear.bottom() + kGap);
+    placed.moveLeft(clear.center().x() - placed.width() / 2);
+    if (const QScreen* screen = widget.screen()) {
+        const QRect room = screen->availableGeometry();
+        if (placed.bottom() > room.bottom()) {
+            placed.moveBottom(clear.top() - kGap);
+        }
+        placed.moveLeft(std::clamp(placed.left(), room.left(),
+                                   std::max(room.left(), room.right() - placed.width())));
+    }
+    move(placed.topLeft());
 }
 
 void ProgressDialog::Finish() {

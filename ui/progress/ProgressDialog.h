@@ -25,6 +25,10 @@ public:
 
     // Shows the window and disables the owner.
     void Open();
+    // Opens beside `widget` (under it, or over it where the screen ends)
+    // instead of over the middle of the owner: for a window that explains
+    // what `widget` shows meanwhile.
+    void KeepClearOf(QWidget* widget) { keepClearOf_ = widget; }
     // Re-enables the owner and hides the window.
     void Finish();
 
@@ -49,7 +53,10 @@ protected:
     QPushButton* button_;
 
 private:
+    void PlaceBeside(const QWidget& widget);
+
     QPointer<QWidget> disabledOwner_;
+    QPointer<QWidget> keepClearOf_;
     std::unique_ptr<QtEventPump::InputScope> input_;
     bool cancelled_ = false;
     bool wraps_ = false;
