@@ -215,6 +215,41 @@ TEST_P(SiteRegisterTest, BadInputIsRefusedAndRecordsNothing) {
     EXPECT_EQ(Site(), siteBefore);
 }
 
+TEST_P(SiteRegisterTest, DamagedValuesGiveAnErrorInsteadOfAWrongHistory) {
+    // Another program (or a disk) may have changed rows behind our back.
+    struct Case {
+        const char* name;
+        const char* update;  // the reading's id is the one parameter
+    };
+    const std::vector<Case> cases = {
+        {"hours per light level cut short",
+         "UPDATE reg_reading SET work_time_bins = '1 2 3' WHERE id = ?"},
+        {"hours per light level with a word",
+         "UPDATE reg_reading SET work_time_bins = '1 2 3 4 5 6 7 8 9 10 11 lots' WHERE id = ?"},
+        {"negative energy", "UPDATE reg_reading SET total_energy_wh = -5 WHERE id = ?"},
+        {"temperature beyond its field",
+         "UPDATE reg_reading SET pcb_temperature_dc = 40000 WHERE id = ?"},
+        {"error flags beyond 32 bits",
+         "UPDATE reg_reading SET errors_current = 1099511627776 WHERE id = ?"},
+        {"status without its counters", "UPDATE reg_reading SET system_starts = NULL WHERE id = ?"},
+    };
+    Visit visit = Begin();
+    auto raw = store_.Raw();
+    for (const auto& c : cases) {
+        Reading reading = FullReading(10, 400);
+        reading.visitId = visit.id;
+        ASSERT_TRUE(site_->AddReading(reading).Ok());
+        raw->Run(c.update, {SqlValue{reading.id}});
+        LuminaireHistory history;
+        const auto status = site_->History(kAddress, history);
+        EXPECT_FALSE(status.Ok()) << c.name;
+        EXPECT_NE(status.error.find("damaged value"), std::string::npos)
+            << c.name << ": " << status.error;
+        raw->Run("DELETE FROM reg_reading WHERE id = ?", {SqlValue{reading.id}});
+    }
+    EXPECT_EQ(HistoryOf().visits.size(), 1u);
+}
+
 TEST_P(SiteRegisterTest, RecordingTheSameRecordTwiceKeepsOne) {
     VisitRecord record;
     record.visit.id = NewRecordId();
