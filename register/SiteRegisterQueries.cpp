@@ -90,7 +90,11 @@ RegisterStatus SiteRegister::History(const std::string& address, LuminaireHistor
              engine_->Run("SELECT " + ColumnList(NameTable()) +
                               " FROM reg_name WHERE address = ? ORDER BY seen_ms, id",
                           {key})) {
-            result.names.push_back(NameFromRow(row));
+            // Two laptops may each have noted the same name; a change is kept once.
+            NameSighting sighting = NameFromRow(row);
+            if (result.names.empty() || result.names.back().name != sighting.name) {
+                result.names.push_back(std::move(sighting));
+            }
         }
         std::unordered_map<std::string, size_t> index;
         for (const auto& row :

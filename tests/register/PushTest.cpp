@@ -162,6 +162,11 @@ TEST_P(PushTest, TwoLaptopsPushingTheSameDayNeverCollide) {
     }
     EXPECT_EQ(Push(*a).Total(), 0);
     EXPECT_EQ(Push(*b).Total(), 0);
+    // Both noted the same name: the target's history shows it once.
+    LuminaireHistory history;
+    ASSERT_TRUE(target_->History("00:1A:7D:DA:00:03", history).Ok());
+    ASSERT_EQ(history.names.size(), 1u);
+    EXPECT_EQ(history.names[0].name, "Lamp 3");
 }
 
 TEST_P(PushTest, TargetsRecordsComeBackTheOtherWay) {
@@ -215,6 +220,18 @@ TEST(PostgresRegisterTest, LostConnectionStopsThePushAndTheRepeatSendsTheRest) {
     EXPECT_EQ(partial.visits + rest.visits, 1200);
     EXPECT_EQ(rest.readings, 1200);
     EXPECT_EQ(SiteOf(*target), SiteOf(*laptop));
+}
+
+TEST(PostgresRegisterTest, RefusedLoginGivesAClearError) {
+    RegisterStore store(SqlEngine::Kind::Postgres);
+    TARVEK_PREPARE_STORE(store);
+    if (PgServer::Url() != "postgresql://") {
+        GTEST_SKIP() << "needs the server named by the PG* variables";
+    }
+    std::string error;
+    EXPECT_FALSE(SiteRegister::Open("postgresql://tarvek_no_such_role@", error));
+    EXPECT_NE(error.find("cannot connect"), std::string::npos) << error;
+    EXPECT_NE(error.find("tarvek_no_such_role"), std::string::npos) << error;
 }
 
 TEST(PostgresRegisterTest, UnreachableServerGivesAClearErrorWithoutThePassword) {
