@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "app/DataFolder.h"
 #include "app/IniFile.h"
 
 namespace app {
@@ -21,7 +22,7 @@ const SettingDef& Settings::Def(SettingKey key) {
 }
 
 std::string Settings::Path() {
-    return "./" + std::string(kFileName);
+    return DataFolder::File(kFileName).string();
 }
 
 int32_t Settings::ReadInteger(std::string_view section, std::string_view key,

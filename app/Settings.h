@@ -47,7 +47,8 @@ inline constexpr std::array<SettingDef, 12> kSettingDefs{{
     {SettingKey::ConnectTimeout, "Connect timeout [sec.]", 15, SettingWidth::SecondsToMs},
 }};
 
-// The program's settings file, ".\Tarvek5.ini" in the working directory at the
+// The program's settings file, Tarvek5.ini in the data folder (see
+// DataFolder; the working directory unless the program chose another) at the
 // moment of reading. Each owner reads its keys once, when it is created:
 //
 //   uint8_t on = Settings::U8(SettingKey::BlinkOn);

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -37,16 +39,38 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
-// The permissions the new file should get: those of the file it replaces,
-// or what a plain create would give under the current umask.
-mode_t TargetMode(const std::filesystem::path& path) {
+// The permissions of the file being replaced, if there is one. A new file
+// keeps what open() gave it under the umask: reading the umask means setting
+// it, which would race with every other thread that creates a file.
+std::optional<mode_t> ExistingMode(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         return st.st_mode & 07777;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return std::nullopt;
+}
+
+// The random suffix's length; a temporary is ".<name>." followed by it.
+constexpr size_t kSuffixLength = 6;
+
+// Creates ".<name>.XXXXXX" beside the target with a fresh random suffix,
+// mode 0666 less the umask. mkostemp can't be used: it creates with 0600.
+int CreateTemporary(const std::string& prefix, std::string& name) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix;
+        for (size_t i = 0; i < kSuffixLength; ++i) {
+            name += kLetters[pick(random)];
+        }
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced is no
@@ -58,9 +82,6 @@ void SyncFolder(const std::filesystem::path& folder) {
         ::close(fd);
     }
 }
-
-// mkostemp's suffix length; a temporary is ".<name>." followed by it.
-constexpr size_t kSuffixLength = 6;
 
 // A temporary younger than this may belong to a Write still running.
 constexpr auto kStaleAge = std::chrono::minutes(1);
@@ -108,18 +129,16 @@ void AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& path) {
 
 bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     const std::filesystem::path folder = FolderOf(path);
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+    const std::string prefix = (folder / ("." + path.filename().string() + ".")).string();
 
     if (Fails(Step::Create)) {
         return false;
     }
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = CreateTemporary(prefix, temp);
     if (fd < 0) {
         return false;
     }
-    const std::string temp(name.data());
     const auto abandon = [&](bool open) {
         if (open) {
             ::close(fd);
@@ -128,7 +147,8 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_
         return false;
     };
 
-    bool ok = ::fchmod(fd, TargetMode(path)) == 0;
+    const std::optional<mode_t> mode = ExistingMode(path);
+    bool ok = !mode || ::fchmod(fd, *mode) == 0;
     if (ok && Fails(Step::Write)) {
         (void)WriteAll(fd, bytes.first(bytes.size() / 2));
         ok = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DataFolder.h"
 #include "app/MessageFormat.h"
 #include "app/StringIds.h"
 #include "config/AtomicFile.h"
@@ -113,7 +114,7 @@ bool AskOverwrite(app::MessageBoxService& boxes, app::OwnerWindow owner, const s
 }  // namespace
 
 bool LoadConfigLibrary(ConfigLibrary& library, app::MessageBoxService& boxes) {
-    const std::filesystem::path path{kLibraryFileName};
+    const std::filesystem::path path = app::DataFolder::File(kLibraryFileName);
     library.Clear();
     library.OverrideSavePath({});
     // Whatever a save killed midway left behind; the file itself is whole.
@@ -147,7 +148,7 @@ bool LoadConfigLibrary(ConfigLibrary& library, app::MessageBoxService& boxes) {
 bool SaveConfigLibrary(const ConfigLibrary& library, app::MessageBoxService& boxes,
                        app::OwnerWindow owner) {
     const std::filesystem::path path = library.SavePathOverride().empty()
-                                           ? std::filesystem::path{kLibraryFileName}
+                                           ? app::DataFolder::File(kLibraryFileName)
                                            : library.SavePathOverride();
     if (AtomicFile::Write(path, LibraryFile::Encode(library))) {
         return true;

@@ -3,14 +3,15 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/DataFolder.h"
 #include "app/MessageBoxService.h"
 #include "config/CLuminaireConfig.h"
 #include "config/ConfigLibrary.h"
 
 namespace config {
 
-// The library file, in the working directory.
-inline constexpr std::string_view kLibraryFileName = "Tarvek5.dat";
+// The library file, in the data folder (app::DataFolder).
+inline constexpr std::string_view kLibraryFileName = app::DataFolder::kLibraryFile;
 
 // Reads the library file into `library`. A file that cannot be read (missing,
 // damaged, from a newer program) is renamed aside to Tarvek5.dat.bad (or
