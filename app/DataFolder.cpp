@@ -78,7 +78,7 @@ std::optional<DataFolder::Choice> DataFolder::Resolve(const Inputs& inputs, std:
     return std::nullopt;
 }
 
-bool DataFolder::Prepare(const std::string& chosen, bool create, std::string& error) {
+bool DataFolder::Prepare(const std::string& chosen, std::string& error) {
     std::error_code ec;
     const std::filesystem::path working = std::filesystem::current_path(ec);
     if (ec && chosen.empty()) {
@@ -90,7 +90,7 @@ bool DataFolder::Prepare(const std::string& chosen, bool create, std::string& er
     if (!choice) {
         return false;
     }
-    if (create && choice->source == Source::UserData && !MakeFolder(choice->folder, error)) {
+    if (choice->source == Source::UserData && !MakeFolder(choice->folder, error)) {
         return false;
     }
     Use(choice->folder);

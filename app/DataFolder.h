@@ -13,10 +13,10 @@ namespace app {
 //   2. a working folder that holds Tarvek5.ini or Tarvek5.dat: that folder;
 //   3. $XDG_DATA_HOME/tarvek5 when XDG_DATA_HOME is an absolute path;
 //   4. $HOME/.local/share/tarvek5.
-// A folder from 3 or 4 is made on first start when the caller asks for it.
+// A folder from 3 or 4 is made on first start (private to the user).
 //
 //   std::string error;
-//   if (!DataFolder::Prepare(dataDirOption, true, error)) { /* tell, stop */ }
+//   if (!DataFolder::Prepare(dataDirOption, error)) { /* tell, stop */ }
 //   auto library = DataFolder::File("Tarvek5.dat");
 class DataFolder {
 public:
@@ -42,9 +42,9 @@ public:
     static std::optional<Choice> Resolve(const Inputs& inputs, std::string& error);
 
     // Resolves from the process (working folder, XDG_DATA_HOME, HOME), makes
-    // a user data folder that is missing when `create` is set, and uses the
-    // folder from then on. False, with the reason, when there is none.
-    static bool Prepare(const std::string& chosen, bool create, std::string& error);
+    // a user data folder that is missing, and uses the folder from then on.
+    // False, with the reason, when there is none.
+    static bool Prepare(const std::string& chosen, std::string& error);
 
     // The folder in use; before Prepare (and after Use({})), the working
     // folder, as tests expect.

@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 
+#include "app/DataFolder.h"
 #include "app/SilentProgress.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliEnvironment.h"
@@ -12,9 +13,11 @@
 #include "cli/ResultPrinter.h"
 #include "cli/ScanWindow.h"
 #include "cli/Subcommands.h"
+#include "config/ConfigStore.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
 #include "platform/Version.h"
+#include "sim/BackendSelection.h"
 
 namespace cli {
 
@@ -83,8 +86,13 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     cliApp.fallthrough();
     GlobalOptions options;
     cliApp
-        .add_option("--backend", options.backend, "Bluetooth backend (default: TARVEK_BT_BACKEND)")
+        .add_option("--backend", options.backend,
+                    "Bluetooth backend (default: TARVEK_BT_BACKEND, else bluez)")
         ->check(CLI::IsMember({"sim", "tcp", "bluez"}));
+    cliApp.add_flag("--demo", options.demo, "work on the emulated demo street, not real luminaires");
+    cliApp.add_option("--data-dir", options.dataDir,
+                      "folder of Tarvek5.ini and Tarvek5.dat (default: the working folder when "
+                      "it holds them, else $XDG_DATA_HOME/tarvek5)");
     cliApp.add_option("-j,--jobs", options.jobs, "luminaires worked on at once (default: all)")
         ->check(CLI::PositiveNumber);
     cliApp.add_flag("--json", options.json, "one JSON object per luminaire");
@@ -93,8 +101,8 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     cliApp.add_flag("--login", options.login, "log in first (asks for the password)");
     cliApp.add_option("--password-file", options.passwordFile,
                       "log in first with the password on this file's first line");
-    cliApp.add_option("--library", options.library, "configuration library file")
-        ->capture_default_str();
+    cliApp.add_option("--library", options.library,
+                      "configuration library file (default: Tarvek5.dat in the data folder)");
 
     Plan plan;
     for (auto add : kSubcommands) {
@@ -119,6 +127,16 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
         plan.selection.all = true;
     }
     std::string error;
+    const std::string backend = sim::BackendFromOptions(options.demo, options.backend, error);
+    if (!error.empty()) {
+        return UsageError(env, error);
+    }
+    if (env.chooseDataFolder && !env.chooseDataFolder(options.dataDir, error)) {
+        return UsageError(env, error);
+    }
+    if (options.library.empty()) {
+        options.library = app::DataFolder::File(config::kLibraryFileName).string();
+    }
     if (plan.prepare && !plan.prepare(options, error)) {
         return UsageError(env, error);
     }
@@ -126,7 +144,7 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     if (!error.empty()) {
         return UsageError(env, error);
     }
-    if (env.installBackend && !env.installBackend(options.backend, error)) {
+    if (env.installBackend && !env.installBackend(backend, error)) {
         return UsageError(env, error);
     }
 
@@ -162,7 +180,7 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
         env.err << "tarvek5-cli: " << error << '\n';
         finished = false;
     }
-    ResultPrinter printer(env.out, options.json);
+    ResultPrinter printer(env.out, options.json, sim::OnDemoStreet());
     printer.Print(results);
     return finished && ResultPrinter::AllOk(results) ? kExitOk : kExitFailed;
 }

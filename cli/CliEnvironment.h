@@ -10,7 +10,8 @@ namespace cli {
 // What a run of the command-line program meets outside its arguments: its
 // output streams, whether the error stream is a terminal (progress bars),
 // how a password is asked without echo, and how the Bluetooth backend is
-// installed. main() binds the real ones; tests bind their own.
+// installed, where the user's files are. main() binds the real ones; tests
+// bind their own.
 struct CliEnvironment {
     std::ostream& out;
     std::ostream& err;
@@ -21,6 +22,9 @@ struct CliEnvironment {
     // Installs the backend named on the command line (empty: the one the
     // environment variables choose). False, with the reason, when it can't.
     std::function<bool(const std::string& backend, std::string& error)> installBackend;
+    // Chooses the folder of the settings and library (--data-dir, empty: by
+    // app::DataFolder's rules). Unset: the working folder.
+    std::function<bool(const std::string& chosen, std::string& error)> chooseDataFolder;
 };
 
 // The process's real environment: std::cout/std::cerr, a no-echo prompt on

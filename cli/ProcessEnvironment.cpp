@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/DataFolder.h"
 #include "cli/CliEnvironment.h"
 #include "sim/BackendSelection.h"
 
@@ -51,18 +52,11 @@ std::optional<std::string> AskSecretOnTerminal(const std::string& prompt) {
     return line;
 }
 
-bool InstallBackend(const std::string& backend, std::string& error) {
-    if (!backend.empty()) {
-        setenv("TARVEK_BT_BACKEND", backend.c_str(), 1);
-    }
-    return sim::InstallBackendFromEnvironment(error);
-}
-
 }  // namespace
 
 CliEnvironment ProcessEnvironment() {
     return CliEnvironment{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, AskSecretOnTerminal,
-                          InstallBackend};
+                          sim::InstallBackend, app::DataFolder::Prepare};
 }
 
 }  // namespace cli

@@ -16,7 +16,9 @@ namespace cli {
 //   2 luminaires: 1 ok, 1 failed
 class ResultPrinter {
 public:
-    ResultPrinter(std::ostream& out, bool json) : out_(out), json_(json) {}
+    // `demo`: the run was on the emulated street; the summary says so.
+    ResultPrinter(std::ostream& out, bool json, bool demo = false)
+        : out_(out), json_(json), demo_(demo) {}
 
     void Print(const std::vector<LuminaireResult>& results);
 
@@ -27,6 +29,7 @@ public:
 private:
     std::ostream& out_;
     const bool json_;
+    const bool demo_;
 };
 
 }  // namespace cli

@@ -24,13 +24,15 @@ class ProgressBoard;
 // The options every subcommand shares.
 struct GlobalOptions {
     std::string backend;  // sim, tcp, bluez; empty: from the environment
+    bool demo = false;    // the emulated demo street (backend sim)
+    std::string dataDir;  // folder of the settings and library; empty: by the rules
     int jobs = 0;         // luminaires worked on at once; 0: all chosen
     bool json = false;
     bool yes = false;          // answer Yes to the flows' questions
     bool noProgress = false;   // no progress bars or lines
     bool login = false;        // log in before the work (password asked)
     std::string passwordFile;  // log in before the work with this file's password
-    std::string library = "Tarvek5.dat";
+    std::string library;  // empty until the run fills in the data folder's library
 };
 
 // What a subcommand's work meets while it runs: the scanned registry, the

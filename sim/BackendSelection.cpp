@@ -13,6 +13,10 @@ namespace sim {
 
 namespace {
 
+// The demo street last installed; compared with the process's backend, so a
+// test's own air is never taken for it.
+std::weak_ptr<SimAir> gDemoStreet;
+
 // Some years of night-time work, so that the status dialogs have something
 // to show: mostly dark by day, dimmed late at night, full in the evening.
 void SeedCounters(LuminaireFirmware& application, int n, bool sensors) {
@@ -90,10 +94,17 @@ std::shared_ptr<SimAir> MakeDemoAir() {
 }
 
 bool InstallBackendFromEnvironment(std::string& error) {
+    return InstallBackend("", error);
+}
+
+bool InstallBackend(const std::string& chosen, std::string& error) {
     const char* kind = std::getenv("TARVEK_BT_BACKEND");
-    const std::string name = kind ? kind : "sim";
+    const std::string name = !chosen.empty() ? chosen : kind && *kind ? kind : "bluez";
+    gDemoStreet.reset();
     if (name == "sim") {
-        wcl::Backends::Install(MakeDemoAir());
+        auto air = MakeDemoAir();
+        gDemoStreet = air;
+        wcl::Backends::Install(std::move(air));
         return true;
     }
     if (name == "tcp") {
@@ -116,12 +127,30 @@ bool InstallBackendFromEnvironment(std::string& error) {
         wcl::Backends::Install(std::move(backend));
         return true;
 #else
-        error = "TARVEK_BT_BACKEND=bluez: this build has no BlueZ support";
+        error = "this build has no BlueZ support (it was built without libsystemd-dev and "
+                "libbluetooth-dev), so it cannot reach real luminaires; --demo runs the "
+                "emulated street";
         return false;
 #endif
     }
-    error = "unknown TARVEK_BT_BACKEND \"" + name + "\" (sim, tcp or bluez)";
+    error = "unknown Bluetooth backend \"" + name + "\" (sim, tcp or bluez)";
     return false;
+}
+
+std::string BackendFromOptions(bool demo, const std::string& backend, std::string& error) {
+    if (!demo) {
+        return backend;
+    }
+    if (!backend.empty() && backend != "sim") {
+        error = "--demo runs the emulated street; it cannot be combined with --backend " + backend;
+        return {};
+    }
+    return "sim";
+}
+
+bool OnDemoStreet() {
+    const auto demo = gDemoStreet.lock();
+    return demo && demo.get() == wcl::Backends::Current().get();
 }
 
 }  // namespace sim

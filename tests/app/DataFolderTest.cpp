@@ -84,7 +84,7 @@ TEST_F(DataFolderRules, FirstStartMakesThePrivateFolderAndUsesIt) {
     ScopedWorkDir cwd(root_.Path() / "empty");
     ScopedEnv xdg("XDG_DATA_HOME", (root_.Path() / "share").string());
     std::string error;
-    ASSERT_TRUE(DataFolder::Prepare("", true, error)) << error;
+    ASSERT_TRUE(DataFolder::Prepare("", error)) << error;
     const fs::path folder = root_.Path() / "share" / "tarvek5";
     struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
@@ -99,20 +99,11 @@ TEST_F(DataFolderRules, FirstStartMakesThePrivateFolderAndUsesIt) {
     EXPECT_EQ(DataFolder::File("Tarvek5.dat"), fs::path("Tarvek5.dat"));
 }
 
-TEST_F(DataFolderRules, CommandLineProgramDoesNotMakeTheFolder) {
-    ScopedWorkDir cwd(root_.Path() / "empty");
-    ScopedEnv xdg("XDG_DATA_HOME", (root_.Path() / "share").string());
-    std::string error;
-    ASSERT_TRUE(DataFolder::Prepare("", false, error)) << error;
-    EXPECT_FALSE(fs::exists(root_.Path() / "share"));
-    EXPECT_EQ(DataFolder::Current(), root_.Path() / "share" / "tarvek5");
-}
-
 TEST_F(DataFolderRules, FolderThatCannotBeMadeIsAnError) {
     ScopedWorkDir cwd(root_.Path() / "empty");
     ScopedEnv xdg("XDG_DATA_HOME", (root_.Path() / "plain").string());  // a file in the way
     std::string error;
-    EXPECT_FALSE(DataFolder::Prepare("", true, error));
+    EXPECT_FALSE(DataFolder::Prepare("", error));
     EXPECT_NE(error.find("data folder"), std::string::npos) << error;
 }
 

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/DataFolder.h"
 #include "cli/CliApp.h"
 #include "cli/CliEnvironment.h"
 #include "sim/FullFirmware.h"
 #include "sim/SimAir.h"
 #include "tests/config/TempDirectory.h"
+#include "tests/support/ScopedEnv.h"
 #include "wcl/Backend.h"
 
 namespace testing_cli {
@@ -55,8 +57,16 @@ protected:
         air = std::make_shared<sim::SimAir>();
         air->AddRadio(0);
         wcl::Backends::Install(air);
+        // The user's data folder of a run without one in the working folder:
+        // inside the test's folder, never the real home.
+        userData = std::make_unique<test_support::ScopedEnv>("XDG_DATA_HOME",
+                                                             (folder.Path() / "share").string());
     }
-    void TearDown() override { wcl::Backends::Install(nullptr); }
+    void TearDown() override {
+        wcl::Backends::Install(nullptr);
+        app::DataFolder::Use({});
+        userData.reset();
+    }
 
     sim::FullFirmware& AddLuminaire(const std::string& name) {
         const std::string address = "00:1A:7D:00:00:" + std::to_string(10 + firmware.size());
@@ -75,12 +85,13 @@ protected:
     CliRun Run(std::vector<std::string> args, bool realBackend = false) {
         std::ostringstream out;
         std::ostringstream err;
-        cli::CliEnvironment environment{out, err, false, {}, {}};
+        cli::CliEnvironment environment{out, err, false, {}, {}, {}};
         environment.askSecret = [](const std::string&) { return std::nullopt; };
         environment.installBackend = [this](const std::string& backend, std::string&) {
             backendsAsked.push_back(backend);
             return true;  // the test's air is installed already
         };
+        environment.chooseDataFolder = cli::ProcessEnvironment().chooseDataFolder;
         if (realBackend) {
             environment.installBackend = cli::ProcessEnvironment().installBackend;
         }
@@ -95,6 +106,7 @@ protected:
     std::shared_ptr<sim::SimAir> air;
     std::vector<sim::FullFirmware> firmware;
     std::vector<std::string> backendsAsked;
+    std::unique_ptr<test_support::ScopedEnv> userData;
 };
 
 }  // namespace testing_cli

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/DataFolder.h"
 #include "app/StringIds.h"
 #include "ops/ServiceFileFlow.h"
 #include "ops/configurations/ConfigurationSendFlow.h"
@@ -344,10 +345,9 @@ void CDlgMainTab1::SendConfiguration() {
 void CDlgMainTab1::FirmwareUpgrade() {
     ops::ActionContext action{registry_, list_.Selection(), Ports()};
     if (const auto index = ops::SingleLuminaireTool::Enter(action, ops::Tool::FirmwareUpgrade)) {
-        // Snapshots are kept next to the library, in the working folder.
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::current_path(error);
-        ops::FirmwareUpgradeFlow::Run(registry_, *index, action.ports, error ? "." : folder);
+        // Snapshots are kept next to the library, in the data folder.
+        ops::FirmwareUpgradeFlow::Run(registry_, *index, action.ports,
+                                      app::DataFolder::Current());
     }
 }
 

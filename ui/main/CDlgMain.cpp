@@ -10,6 +10,7 @@
 #include "app/StringIds.h"
 #include "config/ConfigStore.h"
 #include "ops/main/ControlAvailability.h"
+#include "sim/BackendSelection.h"
 #include "ui/art/Artwork.h"
 #include "ui/configurations/CDlgMainTab2.h"
 #include "ui/luminaires/CDlgMainTab1.h"
@@ -23,7 +24,9 @@ namespace ui {
 CDlgMain::CDlgMain(app::MessageBoxService& boxes)
     : boxes_(boxes), registry_(boxes), tabs_(new QTabWidget(this)) {
     setObjectName(QStringLiteral("CDlgMain"));
-    setWindowTitle(UiText(app::ids::kAppTitle));
+    // Nobody should take the emulated street for a real one.
+    setWindowTitle(sim::OnDemoStreet() ? UiText(app::ids::kAppTitle) + QStringLiteral(" — demo street")
+                                       : UiText(app::ids::kAppTitle));
     setWindowIcon(Artwork::ApplicationIcon());
     tab1_ = new CDlgMainTab1(*this, registry_, library_, boxes_);
     tab2_ = new CDlgMainTab2(*this, library_, boxes_);

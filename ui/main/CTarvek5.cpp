@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <cstdlib>
 
+#include "app/DataFolder.h"
 #include "app/MessageBoxService.h"
 #include "app/StringIds.h"
 #include "sim/BackendSelection.h"
@@ -29,13 +30,25 @@ int CTarvek5::Run(int argc, char** argv) {
         QStringLiteral("backend"),
         QStringLiteral("Bluetooth backend: sim (emulated street), tcp or bluez."),
         QStringLiteral("name"));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Work on the emulated demo street instead of real luminaires."));
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Folder of Tarvek5.ini and Tarvek5.dat (default: the working folder when "
+                       "it holds them, else $XDG_DATA_HOME/tarvek5)."),
+        QStringLiteral("folder"));
     parser.addOption(accept);
     parser.addOption(backend);
+    parser.addOption(demo);
+    parser.addOption(dataDir);
     parser.process(application);
 
     Options options;
     options.acceptNotice = parser.isSet(accept);
     options.backend = parser.value(backend).toStdString();
+    options.demo = parser.isSet(demo);
+    options.dataDir = parser.value(dataDir).toStdString();
     return RunWith(options);
 }
 
@@ -58,11 +71,14 @@ int CTarvek5::RunWith(const Options& options) {
         }
     }
 
-    if (!options.backend.empty()) {
-        setenv("TARVEK_BT_BACKEND", options.backend.c_str(), 1);
-    }
     std::string error;
-    if (!sim::InstallBackendFromEnvironment(error)) {
+    const std::string backend = sim::BackendFromOptions(options.demo, options.backend, error);
+    if (!error.empty() || !app::DataFolder::Prepare(options.dataDir, error)) {
+        boxes.ShowText(nullptr, error, app::MessageIcon::Error);
+        QtEventPump::Uninstall();
+        return 1;
+    }
+    if (!sim::InstallBackend(backend, error)) {
         boxes.ShowText(nullptr, error, app::MessageIcon::Error);
         QtEventPump::Uninstall();
         return 1;

@@ -4,8 +4,8 @@
 
 namespace ui {
 
-// The application: start notice, Bluetooth backend, main window, orderly
-// end. One run per process.
+// The application: start notice, data folder, Bluetooth backend (real
+// Bluetooth unless --demo), main window, orderly end. One run per process.
 //
 //   int main(int argc, char** argv) { return ui::CTarvek5::Run(argc, argv); }
 class CTarvek5 {
@@ -13,6 +13,11 @@ public:
     struct Options {
         bool acceptNotice = false;  // skip the start notice (scripts, benchmarks)
         std::string backend;        // sim, tcp or bluez; empty: the environment's
+        bool demo = false;          // the emulated street (same as backend "sim")
+        // --data-dir; empty: the data folder's rules (app::DataFolder), which
+        // fall back to the user's data folder: a test that goes past the
+        // start notice names a scratch folder here.
+        std::string dataDir;
     };
 
     static int Run(int argc, char** argv);
