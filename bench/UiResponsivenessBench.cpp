@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/ScriptedMessageBoxes.h"
+#include "bench/ScratchDataFolder.h"
 #include "ops/luminaires/ActionContext.h"
 #include "ops/luminaires/LoginAction.h"
 #include "ops/luminaires/RescanAction.h"
@@ -109,6 +110,7 @@ public:
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    const bench::ScratchDataFolder scratch;  // the window's library goes there
     ui::QtEventPump::Install();
 
     auto air = std::make_shared<sim::SimAir>();

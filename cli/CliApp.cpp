@@ -89,7 +89,8 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
         .add_option("--backend", options.backend,
                     "Bluetooth backend (default: TARVEK_BT_BACKEND, else bluez)")
         ->check(CLI::IsMember({"sim", "tcp", "bluez"}));
-    cliApp.add_flag("--demo", options.demo, "work on the emulated demo street, not real luminaires");
+    cliApp.add_flag("--demo", options.demo,
+                    "work on the emulated demo street, not real luminaires");
     cliApp.add_option("--data-dir", options.dataDir,
                       "folder of Tarvek5.ini and Tarvek5.dat (default: the working folder when "
                       "it holds them, else $XDG_DATA_HOME/tarvek5)");

@@ -55,8 +55,8 @@ std::optional<std::string> AskSecretOnTerminal(const std::string& prompt) {
 }  // namespace
 
 CliEnvironment ProcessEnvironment() {
-    return CliEnvironment{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, AskSecretOnTerminal,
-                          sim::InstallBackend, app::DataFolder::Prepare};
+    return CliEnvironment{std::cout,           std::cerr,           isatty(STDERR_FILENO) == 1,
+                          AskSecretOnTerminal, sim::InstallBackend, app::DataFolder::Prepare};
 }
 
 }  // namespace cli

@@ -67,7 +67,8 @@ void ResultPrinter::Print(const std::vector<LuminaireResult>& results) {
         failed += result.ok ? 0 : 1;
     }
     out_ << results.size() << (results.size() == 1 ? " luminaire" : " luminaires")
-         << (demo_ ? " on the demo street: " : ": ") << results.size() - failed << " ok, " << failed << " failed\n";
+         << (demo_ ? " on the demo street: " : ": ") << results.size() - failed << " ok, " << failed
+         << " failed\n";
 }
 
 }  // namespace cli

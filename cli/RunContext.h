@@ -32,7 +32,7 @@ struct GlobalOptions {
     bool noProgress = false;   // no progress bars or lines
     bool login = false;        // log in before the work (password asked)
     std::string passwordFile;  // log in before the work with this file's password
-    std::string library;  // empty until the run fills in the data folder's library
+    std::string library;       // empty until the run fills in the data folder's library
 };
 
 // What a subcommand's work meets while it runs: the scanned registry, the

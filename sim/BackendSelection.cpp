@@ -127,9 +127,10 @@ bool InstallBackend(const std::string& chosen, std::string& error) {
         wcl::Backends::Install(std::move(backend));
         return true;
 #else
-        error = "this build has no BlueZ support (it was built without libsystemd-dev and "
-                "libbluetooth-dev), so it cannot reach real luminaires; --demo runs the "
-                "emulated street";
+        error =
+            "this build has no BlueZ support (it was built without libsystemd-dev and "
+            "libbluetooth-dev), so it cannot reach real luminaires; --demo runs the "
+            "emulated street";
         return false;
 #endif
     }

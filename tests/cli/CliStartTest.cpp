@@ -7,10 +7,10 @@
 
 namespace {
 
+using test_support::ScopedEnv;
 using ::testing::HasSubstr;
 using testing_cli::CliRun;
 using testing_cli::CliTest;
-using test_support::ScopedEnv;
 namespace fs = std::filesystem;
 
 // Real Bluetooth unless told otherwise: where it can't be had, the run stops
@@ -71,10 +71,16 @@ TEST_F(CliTest, FindsTheLibraryInTheDataFolder) {
     const Case cases[] = {
         {"the user's data folder", {}, "From user data", false, ""},
         {"--data-dir", {"--data-dir", "site"}, "From site", false, ""},
-        {"--library wins", {"--data-dir", "site", "--library", "share/tarvek5/Tarvek5.dat"},
-         "From user data", false, ""},
+        {"--library wins",
+         {"--data-dir", "site", "--library", "share/tarvek5/Tarvek5.dat"},
+         "From user data",
+         false,
+         ""},
         {"--data-dir not there", {"--data-dir", "nowhere"}, "From site", true, "no such folder"},
-        {"not in the folder named", {"--data-dir", "site"}, "From user data", true,
+        {"not in the folder named",
+         {"--data-dir", "site"},
+         "From user data",
+         true,
          "no configuration \"From user data\""},
     };
     for (const Case& c : cases) {
@@ -88,8 +94,8 @@ TEST_F(CliTest, FindsTheLibraryInTheDataFolder) {
     }
     // A library in the working folder is the one used, as the design says.
     libraryIn(folder.Path(), "From here");
-    const CliRun here = Run({"--password-file", password, "config", "diff", "--name", "From here",
-                             "--all"});
+    const CliRun here =
+        Run({"--password-file", password, "config", "diff", "--name", "From here", "--all"});
     EXPECT_NE(here.exit, 2) << here.err;
 }
 

@@ -62,9 +62,9 @@ TEST(BackendSelection, DemoOptionMeansTheEmulatedStreet) {
         const char* backend;
         const char* chosen;  // nullptr: refused
     };
-    for (const Case c : {Case{false, "", ""}, Case{false, "tcp", "tcp"}, Case{true, "", "sim"},
-                         Case{true, "sim", "sim"}, Case{true, "bluez", nullptr},
-                         Case{true, "tcp", nullptr}}) {
+    for (const Case c :
+         {Case{false, "", ""}, Case{false, "tcp", "tcp"}, Case{true, "", "sim"},
+          Case{true, "sim", "sim"}, Case{true, "bluez", nullptr}, Case{true, "tcp", nullptr}}) {
         std::string error;
         const std::string chosen = sim::BackendFromOptions(c.demo, c.backend, error);
         if (c.chosen == nullptr) {

@@ -71,8 +71,8 @@ TEST(Start, RefusesWithTheReasonAndNeverFallsBackOnTheDemo) {
         EXPECT_EQ(CTarvek5::RunWith(options), 1) << c.name;
         EXPECT_EQ(wcl::Backends::Current(), nullptr) << c.name;
         EXPECT_FALSE(told.isEmpty()) << c.name;
-        EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << c.name << ": "
-                                                               << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.told)))
+            << c.name << ": " << told.toStdString();
     }
     app::DataFolder::Use({});
 }

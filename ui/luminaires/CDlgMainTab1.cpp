@@ -346,8 +346,7 @@ void CDlgMainTab1::FirmwareUpgrade() {
     ops::ActionContext action{registry_, list_.Selection(), Ports()};
     if (const auto index = ops::SingleLuminaireTool::Enter(action, ops::Tool::FirmwareUpgrade)) {
         // Snapshots are kept next to the library, in the data folder.
-        ops::FirmwareUpgradeFlow::Run(registry_, *index, action.ports,
-                                      app::DataFolder::Current());
+        ops::FirmwareUpgradeFlow::Run(registry_, *index, action.ports, app::DataFolder::Current());
     }
 }
 

@@ -25,8 +25,9 @@ CDlgMain::CDlgMain(app::MessageBoxService& boxes)
     : boxes_(boxes), registry_(boxes), tabs_(new QTabWidget(this)) {
     setObjectName(QStringLiteral("CDlgMain"));
     // Nobody should take the emulated street for a real one.
-    setWindowTitle(sim::OnDemoStreet() ? UiText(app::ids::kAppTitle) + QStringLiteral(" — demo street")
-                                       : UiText(app::ids::kAppTitle));
+    setWindowTitle(sim::OnDemoStreet()
+                       ? UiText(app::ids::kAppTitle) + QStringLiteral(" — demo street")
+                       : UiText(app::ids::kAppTitle));
     setWindowIcon(Artwork::ApplicationIcon());
     tab1_ = new CDlgMainTab1(*this, registry_, library_, boxes_);
     tab2_ = new CDlgMainTab2(*this, library_, boxes_);
