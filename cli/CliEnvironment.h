@@ -24,7 +24,7 @@ struct CliEnvironment {
     std::function<bool(const std::string& backend, std::string& error)> installBackend;
     // Chooses the folder of the settings and library (--data-dir, empty: by
     // app::DataFolder's rules). Unset: the working folder.
-    std::function<bool(const std::string& chosen, std::string& error)> chooseDataFolder;
+    std::function<bool(const std::string& chosen, std::string& error)> chooseDataFolder = {};
 };
 
 // The process's real environment: std::cout/std::cerr, a no-echo prompt on

@@ -85,7 +85,7 @@ protected:
     CliRun Run(std::vector<std::string> args, bool realBackend = false) {
         std::ostringstream out;
         std::ostringstream err;
-        cli::CliEnvironment environment{out, err, false, {}, {}, {}};
+        cli::CliEnvironment environment{out, err, false, {}, {}};
         environment.askSecret = [](const std::string&) { return std::nullopt; };
         environment.installBackend = [this](const std::string& backend, std::string&) {
             backendsAsked.push_back(backend);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/DataFolder.h"
 #include "app/ScriptedMessageBoxes.h"
 #include "config/AtomicFile.h"
 #include "config/ConfigStore.h"
@@ -88,6 +89,25 @@ TEST_F(ConfigStore, FirstStartCreatesAndSavesFactoryConfiguration) {
     EXPECT_TRUE(disk.At(0).IsFactory());
     EXPECT_EQ(disk.At(0).fixLevel, 1000);
     EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Tarvek5.dat"});
+}
+
+// The installed window program started from anywhere: the library, its
+// damaged copy and every save go to the data folder, none to the working one.
+TEST_F(ConfigStore, LibraryLivesInTheDataFolder) {
+    const auto data = dir_.Path() / "data";
+    std::filesystem::create_directory(data);
+    app::DataFolder::Use(data);
+    WriteBytes(data / kLibraryFileName, Bytes{0x01});  // damaged
+    EXPECT_FALSE(LoadConfigLibrary(library_, boxes_));
+    library_.Append(Named("Street"));
+    EXPECT_TRUE(SaveConfigLibrary(library_, boxes_));
+    app::DataFolder::Use({});
+
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"data"});
+    EXPECT_EQ(ReadBytes(data / "Tarvek5.dat.bad"), Bytes{0x01});
+    ConfigLibrary saved;
+    ASSERT_TRUE(LibraryFile::Decode(ReadBytes(data / kLibraryFileName), saved));
+    EXPECT_EQ(Names(saved), (std::vector<std::string>{kFactoryName, "Street"}));
 }
 
 TEST_F(ConfigStore, LibraryWithCountZeroLoadsEmptyWithoutMessage) {
