@@ -6,10 +6,15 @@
 # libraries (Qt, sd-bus, the C++ runtime).
 include(GNUInstallDirs)
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvek5.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvek5.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT window)
+# Where Qt is missing only the command-line package is made.
+set(TARVEK_PACKAGES cli)
+if(TARGET tarvek5)
+  list(PREPEND TARVEK_PACKAGES window)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvek5.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/tarvek5.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT window)
+endif()
 
 # Debian keeps a copyright file and a compressed changelog in each package's
 # documentation folder.
@@ -21,7 +26,7 @@ add_custom_command(
   DEPENDS ${TARVEK_CHANGELOG}
   VERBATIM)
 add_custom_target(tarvek5_changelog ALL DEPENDS ${TARVEK_CHANGELOG}.gz)
-foreach(component IN ITEMS window cli)
+foreach(component IN LISTS TARVEK_PACKAGES)
   set(package tarvek5)
   if(component STREQUAL "cli")
     set(package tarvek5-cli)
@@ -45,7 +50,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bluez)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL window cli)
+set(CPACK_COMPONENTS_ALL ${TARVEK_PACKAGES})
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME tarvek5)
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME tarvek5-cli)
 # Qt finds its platform plugins at run time, so dpkg-shlibdeps can't see them:
