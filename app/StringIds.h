@@ -347,6 +347,7 @@ inline constexpr uint32_t kSnapshotRestored = 57906;         // "The configurati
 inline constexpr uint32_t kSnapshotRestoreFailed = 57907;    // "The configuration saved before ..."
 inline constexpr uint32_t kSnapshotReadBackFailed = 57908;   // "The configuration could not be ..."
 inline constexpr uint32_t kSnapshotMoreDifferences = 57909;  // "... and %1!u! more"
+inline constexpr uint32_t kSnapshotKeptNote = 57960;         // "The configuration from before t..."
 
 // Maintenance tools in the window: the image summary, the snapshot
 // difference view, the driver table and the work-time chart.

@@ -364,6 +364,8 @@ constexpr StringEntry kStrings[] = {
     StringEntry{ids::kWorkTimeChartTitle, "Work time per light level [h.]"},
     StringEntry{ids::kDriverTableWait, "Reading the parameters of driver %1!u!, please wait..."},
     StringEntry{ids::kDriverTableCaption, "Parameters of driver %1!u!:"},
+    StringEntry{ids::kSnapshotKeptNote,
+                "The configuration from before the upgrade is kept in the file %1!s!"},
     StringEntry{ids::kMenuPirSensor, "&PIR sensor"},
     StringEntry{ids::kMenuLightPower, "&Light power"},
     StringEntry{ids::kManualLink, "Tarvek5 LED zed2 user manual"},

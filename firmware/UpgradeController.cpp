@@ -2,6 +2,7 @@
 
 #include "app/MessageFormat.h"
 #include "app/StringIds.h"
+#include "app/StringTable.h"
 #include "app/WaitCursor.h"
 #include "firmware/BootloaderCommands.h"
 #include "firmware/Compatibility.h"
@@ -121,7 +122,12 @@ void UpgradeController::Finish(DialogResult result) {
             }
             boxes_.ShowId(owner_, app::ids::kFirmwareUpgraded, app::MessageIcon::Information);
         } else {
-            boxes_.ShowId(owner_, app::ids::kFirmwareUpgradeError, app::MessageIcon::Error);
+            std::string text = app::StringTable::Load(app::ids::kFirmwareUpgradeError);
+            const std::string note = failureNote_ ? failureNote_() : std::string();
+            if (!note.empty()) {
+                text += "\n\n" + note;
+            }
+            boxes_.ShowText(owner_, text, app::MessageIcon::Error);
         }
     } else {
         RefreshRow();

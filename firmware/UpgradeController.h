@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
 
 #include "app/MessageBoxService.h"
 #include "app/Progress.h"
@@ -57,6 +59,9 @@ public:
     // After the dialog closed: reads the luminaire back, tells the user how
     // the upgrade went (after Ok) and ends the busy state.
     void Finish(DialogResult result);
+    // Asked for once when a failed upgrade is told: a further paragraph for
+    // the failure message (empty for none), so the user reads one box.
+    void SetFailureNote(std::function<std::string()> note) { failureNote_ = std::move(note); }
 
     bool Busy() const { return busy_; }
 
@@ -76,6 +81,7 @@ private:
     FirmwareIdentity current_;
     bool succeeded_ = false;
     UpgradeWorker::Stage reached_ = UpgradeWorker::Stage::RunState;
+    std::function<std::string()> failureNote_;
 };
 
 }  // namespace firmware

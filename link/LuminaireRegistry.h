@@ -139,7 +139,9 @@ public:
     // back as `o` gave it. A name that doesn't fit goes out as zero bytes.
     Read<NameReading> ReadName(int index, const RequestOptions& options);
     CommandResult WriteName(int index, const std::string& name, uint8_t attribute);
-    // `t`, `T`: the description (240 bytes).
+    // `t`, `T`: the description (240 bytes). An empty text clears it; one
+    // that doesn't fit the field (too long, or a character the code page
+    // lacks) fails without being sent.
     Read<std::string> ReadDescription(int index, const RequestOptions& options);
     CommandResult WriteDescription(int index, const std::string& text);
     // `z`: the sensor serial number text (wait cursor, errors reported).

@@ -146,6 +146,11 @@ Read<std::string> LuminaireRegistry::ReadDescription(int index, const RequestOpt
 
 CommandResult LuminaireRegistry::WriteDescription(int index, const std::string& text) {
     const std::vector<uint8_t> field = TextField(text, kTextSize);
+    if (!text.empty() && field.front() == 0) {
+        // It doesn't fit the field: sent as zeros it would clear the
+        // luminaire's description, which the luminaire takes as a valid one.
+        return CommandResult::Fail();
+    }
     Message answer;
     const CommandOptions options = Tested(kReportErrors);
     const CommandResult run = RunCommand(index, kWriteDescription, field, options, answer);

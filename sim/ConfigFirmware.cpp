@@ -178,6 +178,11 @@ void ConfigFirmware::SetBackgroundWrites(int64_t ms) {
     backgroundMs_ = ms;
 }
 
+void ConfigFirmware::SetForgetWrites(bool forget) {
+    Lock lock(luminaire_.Mutex());
+    forgetWrites_ = forget;
+}
+
 void ConfigFirmware::SetRowReadCode(int row, uint16_t code) {
     Lock lock(luminaire_.Mutex());
     rowReadCodes_.at(static_cast<size_t>(row)) = code;
@@ -230,6 +235,9 @@ Reply ConfigFirmware::WriteAnswer(uint8_t command, uint8_t first, uint16_t code)
 
 Reply ConfigFirmware::ReadParameters(const lnk::Message&) {
     Lock lock(luminaire_.Mutex());
+    if (!luminaire_.LoggedIn()) {
+        return Reply{kFlagNotLoggedIn, {}};
+    }
     platform::ByteWriter w;
     WriteBlock(w, params_);
     return Reply{0, std::move(w).Take()};
@@ -247,7 +255,7 @@ Reply ConfigFirmware::WriteParameters(const lnk::Message& request) {
     platform::ByteReader in(data.subspan(1));
     const P p = ReadBlock(in);
     const uint16_t code = in.Ok() ? CheckParameters(p) : uint16_t{kBadBlock};
-    if (code == 0) {
+    if (code == 0 && !forgetWrites_) {
         params_ = p;
         Changed();
     }
@@ -256,6 +264,9 @@ Reply ConfigFirmware::WriteParameters(const lnk::Message& request) {
 
 Reply ConfigFirmware::ReadRow(const lnk::Message& request) {
     Lock lock(luminaire_.Mutex());
+    if (!luminaire_.LoggedIn()) {
+        return Reply{kFlagNotLoggedIn, {}};
+    }
     const auto data = request.Data();
     platform::ByteWriter w;
     if (data.size() != 1 || data[0] >= kRows) {
@@ -294,7 +305,7 @@ Reply ConfigFirmware::WriteRow(const lnk::Message& request) {
         e.level = in.U8();
     }
     const uint16_t code = in.Ok() ? CheckRow(row) : uint16_t{kBadRowMessage};
-    if (code == 0) {
+    if (code == 0 && !forgetWrites_) {
         rows_[rowNumber] = row;
         Changed();
     }

@@ -14,7 +14,7 @@ namespace sim {
 
 // The emulated firmware's active configuration: the parameter block of the
 // work modes and the eight scheduler rows, read with `q`/`x` and written with
-// `Q`/`X`. Writes need a login (flag 0x20 otherwise) and are checked against
+// `Q`/`X`. Reads and writes need a login (flag 0x20 otherwise); writes are checked against
 // the limits a luminaire can run; a refused write answers a result code
 // (300s for the parameter block, 400s for scheduler rows) and changes
 // nothing. State lives under the luminaire's lock.
@@ -110,6 +110,9 @@ public:
     // 0: writes answer at once. Otherwise an accepted or refused write
     // answers 0x10 and its result comes to the 'A' poll after `ms`.
     void SetBackgroundWrites(int64_t ms);
+    // A fault: writes are checked and answered as usual, but an accepted one
+    // is not kept, as by a luminaire whose memory fails.
+    void SetForgetWrites(bool forget);
     // Makes `x` of one row answer with flag 0x02 and this code (0 clears),
     // as a luminaire does for a row it could not read from its memory.
     void SetRowReadCode(int row, uint16_t code);
@@ -131,6 +134,7 @@ private:
     std::array<uint16_t, kRows> rowReadCodes_{};
     platform::DateTime lastChange_;
     int64_t backgroundMs_ = 0;
+    bool forgetWrites_ = false;
     std::function<void()> onChange_;
 };
 

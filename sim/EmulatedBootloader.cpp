@@ -25,6 +25,10 @@ constexpr size_t kStatusSize = 18;
 constexpr uint8_t kBlockTag = 0x01;
 constexpr uint32_t kConfirmKey = 0xAA55A55A;
 
+// What the bootloader answers while it runs; everything else, the
+// application's commands included, it refuses.
+constexpr uint8_t kBootloaderCommands[] = {'v', '0', '1', '4', '2', '5', '6', '3', 'K'};
+
 // Where the application keeps its name and version in its image.
 constexpr uint32_t kImageNameAddress = 0x08002A00;
 constexpr uint32_t kImageVersionAddress = 0x08002A04;
@@ -80,6 +84,7 @@ std::shared_ptr<EmulatedBootloader> EmulatedBootloader::Install(EmulatedLuminair
     bind('6', &EmulatedBootloader::Finish);
     bind('3', &EmulatedBootloader::Leave);
     bindRequest('8', &EmulatedBootloader::Confirm);
+    luminaire.SetProgramGate([boot](uint8_t command) { return boot->GateFor(command); });
     return boot;
 }
 
@@ -158,6 +163,16 @@ void EmulatedBootloader::SwitchTo(Program program) {
             onNewApplication_();
         }
     }
+}
+
+EmulatedLuminaire::Gate EmulatedBootloader::GateFor(uint8_t command) {
+    Update();
+    if (running_ != Program::Bootloader) {
+        return {};
+    }
+    const bool known = std::find(std::begin(kBootloaderCommands), std::end(kBootloaderCommands),
+                                 command) != std::end(kBootloaderCommands);
+    return {known, lnk::kFlagBootloader};
 }
 
 uint8_t EmulatedBootloader::Status() {

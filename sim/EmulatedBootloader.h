@@ -14,7 +14,9 @@ namespace sim {
 // installed as command handlers onto an EmulatedLuminaire: run state `0`,
 // enter `7`, erase `1`, status `4`, block write `2`, image CRC `5`, finish
 // `6`, start the application `3` and its confirmation `8`, and `v` answering
-// for whichever program runs. Erase, write and the two program switches take
+// for whichever program runs. While the bootloader runs every answer carries
+// flag 0x80, and any command it doesn't know (the application's) is refused
+// with 0x84. Erase, write and the two program switches take
 // time on platform::Clock::Current(). The link stays up across switches.
 //
 //   auto boot = EmulatedBootloader::Install(lum, {.eraseMs = 2000});
@@ -69,6 +71,8 @@ private:
     using Reply = EmulatedLuminaire::Reply;
 
     void Update();
+    // Every answer of the bootloader carries 0x80; it refuses what it doesn't know.
+    EmulatedLuminaire::Gate GateFor(uint8_t command);
     void SwitchTo(Program program);
     uint8_t Status();
     Reply Identify();

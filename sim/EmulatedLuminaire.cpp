@@ -6,6 +6,10 @@ namespace sim {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+namespace {
+constexpr uint8_t kRefused = 0x04;
+}
+
 EmulatedLuminaire::EmulatedLuminaire(std::string address, std::string name)
     : address_(std::move(address)), name_(std::move(name)) {
     handlers_['v'] = [this](const lnk::Message&) { return Identify(); };
@@ -106,6 +110,11 @@ EmulatedLuminaire::Handler EmulatedLuminaire::GetHandler(uint8_t command) const 
     return it == handlers_.end() ? Handler() : it->second;
 }
 
+void EmulatedLuminaire::SetProgramGate(ProgramGate gate) {
+    Lock lock(mutex_);
+    gate_ = std::move(gate);
+}
+
 void EmulatedLuminaire::SetBusy(bool on) {
     Lock lock(mutex_);
     busy_ = on;
@@ -154,15 +163,17 @@ std::optional<lnk::Message> EmulatedLuminaire::Answer(const lnk::Message& reques
         }
         return lnk::Message::Answer(command, lnk::kFlagBusy);
     }
+    const Gate gate = gate_ ? gate_(command) : Gate{};
     const auto it = handlers_.find(command);
-    if (it == handlers_.end()) {
-        return lnk::Message::Answer(command, 0x04);  // unknown command: refused
+    if (!gate.known || it == handlers_.end()) {
+        return lnk::Message::Answer(command, static_cast<uint8_t>(gate.flags | kRefused));
     }
     const Reply reply = it->second(request);
     if (reply.silent) {
         return std::nullopt;
     }
-    return lnk::Message::Answer(command, reply.flags, reply.data);
+    return lnk::Message::Answer(command, static_cast<uint8_t>(reply.flags | gate.flags),
+                                reply.data);
 }
 
 EmulatedLuminaire::Reply EmulatedLuminaire::Identify() const {

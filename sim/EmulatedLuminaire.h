@@ -76,6 +76,16 @@ public:
     void SetHandler(uint8_t command, Handler handler);
     // The handler installed for `command`, or an empty one; for wrapping it.
     Handler GetHandler(uint8_t command) const;
+    // Which program answers, asked before the handler table: a command the
+    // running program doesn't know is refused with `flags` and 0x04; one it
+    // knows goes to its handler and the answer carries `flags` as well. The
+    // bootloader uses it to answer everything with 0x80.
+    struct Gate {
+        bool known = true;
+        uint8_t flags = 0;
+    };
+    using ProgramGate = std::function<Gate(uint8_t command)>;
+    void SetProgramGate(ProgramGate gate);
     // Every request answers busy while on; BusyFor answers the next n busy.
     void SetBusy(bool on);
     void BusyFor(int count);
@@ -130,6 +140,7 @@ private:
     std::map<uint8_t, int> dropNext_;
     Identity identity_;
     std::map<uint8_t, Handler> handlers_;
+    ProgramGate gate_;
     std::map<uint8_t, Background> background_;
     std::map<uint8_t, bool> silent_;
     bool busy_ = false;

@@ -30,7 +30,7 @@ public:
     static constexpr uint16_t kCodeWrongPassword = 601;
     static constexpr uint16_t kCodeWrongOldPassword = 602;
     static constexpr uint16_t kCodeBadNewPassword = 603;
-    static constexpr uint16_t kCodeEmptyText = 101;
+    static constexpr uint16_t kCodeEmptyText = 101;  // a name must not be empty
     static constexpr uint16_t kCodeBadAction = 102;
     // Procedure stages of a preview (procedure byte of `p`).
     enum Stage : uint8_t { kIdle = 0, kLead = 1, kFadeIn = 2, kHold = 3, kFadeOut = 4, kTail = 5 };

@@ -143,9 +143,7 @@ Reply LuminaireFirmware::WriteDescription(const lnk::Message& request) {
     if (data.size() < kTextSize) {
         return Reply{kRefused, {}};
     }
-    if (data[0] == 0) {
-        return Code(kCodeEmptyText, 1);
-    }
+    // An empty description is a description: it clears the text.
     description_ = Slice(data, 0, kTextSize);
     return Code(0, 1);
 }

@@ -154,32 +154,40 @@ void ConfigurationSendFlow::Setup(lnk::LuminaireRegistry& registry,
     platform::DateTime clock = platform::DateTime::MakeInvalid();
     lnk::FactoryRecord factory;
     bool failed = false;
+    bool refused = false;
     {
         app::WaitCursor wait;
-        const lnk::CommandResult params = config::ReadParameters(registry, first, read);
-        if (params.NotLoggedIn()) {
-            NotLoggedIn(ports, *luminaire);
-            ports.list.RefreshLuminaire(first);
-            return;
-        }
-        failed = params.Failed();
-        for (int row = 0; row < config::SchedulerTable::kRows && !failed; ++row) {
+        // Each read runs while nothing has gone wrong; the first refused for
+        // the login ends the reading with that message, whichever read it is.
+        const auto note = [&](const lnk::CommandResult& r) {
+            refused = r.NotLoggedIn();
+            failed = r.Failed();
+            return !refused && !failed;
+        };
+        bool going = note(config::ReadParameters(registry, first, read));
+        for (int row = 0; row < config::SchedulerTable::kRows && going; ++row) {
             const lnk::CommandResult r = config::ReadSchedulerRow(registry, first, read, row);
-            failed = !r.Answered();
+            going = note(r);
             if (r.Answered() && r.code != 0) {
+                // Reported, but the row read is still good enough to edit.
                 ReportLuminaireError(ports.boxes, ports.list.Owner(), r.code, luminaire->Name());
             }
         }
-        if (!failed) {
+        if (going) {
             const auto read = registry.ReadFactoryRecord(first, lnk::kSilent);
-            failed = !read.Answered();
+            going = note(read.result);
             factory = read.value.value_or(lnk::FactoryRecord{});
         }
-        if (!failed) {
+        if (going) {
             const auto read = registry.ReadClock(first, lnk::kSilent);
-            failed = !read.Answered();
+            (void)note(read.result);
             clock = read.Answered() ? read->time : clock;
         }
+    }
+    if (refused) {
+        NotLoggedIn(ports, *luminaire);
+        ports.list.RefreshLuminaire(first);
+        return;
     }
     ports.list.RefreshLuminaire(first);
     if (failed) {

@@ -228,6 +228,22 @@ void LuminaireListModel::OnAnswer(const lnk::AnswerNotice& notice) {
         return;
     }
     lnk::CCommunicationLuminaire* lum = registry_.At(index);
+    // What the buttons depend on: when an answer changes it, the main
+    // window decides their availability again.
+    const auto access = [lum] {
+        return std::pair{lum->loginLevel.load(), lum->accessState.load()};
+    };
+    const auto before = access();
+    HandleAnswer(lum, notice);
+    if (access() != before) {
+        view_.UpdateControls();
+    }
+}
+
+void LuminaireListModel::HandleAnswer(lnk::CCommunicationLuminaire* lum,
+                                      const lnk::AnswerNotice& notice) {
+    const int index = notice.listIndex;
+    const uint8_t command = notice.command;
     const bool ok = notice.ok;
     const bool bootloader = notice.Bootloader();
     if (idle_ && (ok == lum->communicationError || bootloader != lum->bootloader)) {
@@ -253,7 +269,11 @@ void LuminaireListModel::OnAnswer(const lnk::AnswerNotice& notice) {
         return;
     }
     if (!ok) {
+        // The row then shows "-" for the date and the mode, not the last ones read.
         lum->statusValid = false;
+        if (idle_) {
+            RefreshLuminaire(index);
+        }
         return;
     }
     (void)registry_.StoreAsyncStatus(notice);

@@ -13,8 +13,9 @@
 #include "platform/DateTime.h"
 
 namespace lnk {
+class CCommunicationLuminaire;
 class LuminaireRegistry;
-}
+}  // namespace lnk
 
 namespace ops {
 
@@ -112,6 +113,7 @@ private:
     };
 
     RowTexts Build(int index) const;
+    void HandleAnswer(lnk::CCommunicationLuminaire* lum, const lnk::AnswerNotice& notice);
     // Carries every row's selection into its luminaire's list mark and
     // selection signal.
     void SyncSelection();

@@ -46,7 +46,10 @@ void RescanAction::LoadConnected(lnk::LuminaireRegistry& registry) {
     app::WaitCursor cursor;
     for (int i = 0; i < registry.Count(); ++i) {
         lnk::CCommunicationLuminaire* lum = registry.At(i);
-        if (!lum->connectedInScan || !registry.ReadStatus(i, lnk::kSilent).Answered()) {
+        // A bootloader knows neither command: asking would only mark its
+        // link failed, and its row shows "BOOT" without them.
+        if (!lum->connectedInScan || lum->bootloader ||
+            !registry.ReadStatus(i, lnk::kSilent).Answered()) {
             continue;
         }
         const auto name = registry.ReadName(i, lnk::kSilent);

@@ -81,6 +81,9 @@ FirmwareUpgradeFlow::Result FirmwareUpgradeFlow::Run(lnk::LuminaireRegistry& reg
     }
 
     UpgradeSnapshot snapshot(registry, index, ports, snapshotFolder);
+    // A failed upgrade's message also says where the snapshot is kept when
+    // the configuration can't be read: one box rather than two.
+    controller.SetFailureNote([&snapshot] { return snapshot.FailureNote(); });
     UpgradeDialog dialog(controller, hex.blocks, image, snapshot);
     const bool ran = ports.dialogs.RunUpgrade(dialog) && dialog.Ran();
     controller.Finish(ran ? firmware::UpgradeController::DialogResult::Ok

@@ -47,22 +47,48 @@ bool UpgradeSnapshot::TakeBefore() {
            app::MessageButton::Yes;
 }
 
+const std::optional<ConfigSnapshot>& UpgradeSnapshot::ReadNow() {
+    if (!now_) {
+        // A failed upgrade may leave only the bootloader answering.
+        const auto state = firmware::QueryRunState(registry_, index_);
+        const bool applicationRuns = state.Answered() && *state == firmware::boot::kApplicationRuns;
+        now_ = applicationRuns ? ReadConfigSnapshot(registry_, index_) : std::nullopt;
+    }
+    return *now_;
+}
+
+void UpgradeSnapshot::RemoveFile() {
+    if (file_) {
+        std::error_code error;  // a file left behind is harmless
+        std::filesystem::remove(*file_, error);
+        file_.reset();
+    }
+}
+
+std::string UpgradeSnapshot::FailureNote() {
+    if (!before_ || ReadNow()) {
+        return {};
+    }
+    readFailureTold_ = true;
+    return app::FormatMessageId(ids::kSnapshotKeptNote, {FileText()});
+}
+
 UpgradeSnapshot::After UpgradeSnapshot::CheckAfter() {
     differences_.clear();
     if (!before_) {
         return After::NothingTaken;
     }
-    // A failed upgrade may leave only the bootloader answering.
-    const auto state = firmware::QueryRunState(registry_, index_);
-    const bool applicationRuns = state.Answered() && *state == firmware::boot::kApplicationRuns;
-    const auto now = applicationRuns ? ReadConfigSnapshot(registry_, index_) : std::nullopt;
+    const auto& now = ReadNow();
     if (!now) {
-        ports_.ErrorText(
-            app::FormatMessageId(ids::kSnapshotReadBackFailed, {LuminaireName(), FileText()}));
+        if (!readFailureTold_) {
+            ports_.ErrorText(
+                app::FormatMessageId(ids::kSnapshotReadBackFailed, {LuminaireName(), FileText()}));
+        }
         return After::ReadFailed;
     }
     differences_ = CompareSnapshots(*before_, *now);
     if (differences_.empty()) {
+        RemoveFile();
         return After::Unchanged;
     }
     std::optional<bool> restore = ports_.dialogs.AskRestoreSnapshot(LuminaireName(), differences_);
@@ -83,6 +109,7 @@ UpgradeSnapshot::After UpgradeSnapshot::CheckAfter() {
             app::FormatMessageId(ids::kSnapshotRestoreFailed, {LuminaireName(), FileText()}));
         return After::RestoreFailed;
     }
+    RemoveFile();
     ports_.boxes.ShowText(ports_.list.Owner(),
                           app::FormatMessageId(ids::kSnapshotRestored, {LuminaireName()}),
                           app::MessageIcon::Information);

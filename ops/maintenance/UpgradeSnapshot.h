@@ -18,12 +18,15 @@ namespace ops {
 // Keeps what the engineer set up on a luminaire safe across one firmware
 // upgrade: a snapshot file written before the bootloader is entered, a
 // comparison once the new firmware runs, and the offer to write the
-// snapshot back when something changed. The file stays whatever happens,
-// so a failed or refused restore can be repeated from it later.
+// snapshot back when something changed. The file is removed once it is no
+// longer needed (nothing changed, or written back and read back equal); it
+// stays when the user kept the new configuration or anything failed, so a
+// restore can be repeated from it later.
 //
 //   UpgradeSnapshot snapshot(registry, i, ports, libraryFolder);
 //   if (!snapshot.TakeBefore()) return;        // the user chose not to upgrade
 //   ... upgrade ...
+//   upgrade.SetFailureNote([&] { return snapshot.FailureNote(); });
 //   snapshot.CheckAfter();
 class UpgradeSnapshot {
 public:
@@ -48,6 +51,11 @@ public:
     // no configuration to read), or the user chose to upgrade without it.
     [[nodiscard]] bool TakeBefore();
 
+    // For the message of a failed upgrade: when the configuration can't be
+    // read now, where the snapshot is kept (CheckAfter then says nothing
+    // more); otherwise empty. Reads the luminaire once; CheckAfter uses it.
+    std::string FailureNote();
+
     // Once the new firmware runs.
     After CheckAfter();
 
@@ -62,6 +70,9 @@ public:
 private:
     std::string LuminaireName() const;
     std::string FileText() const;
+    // The configuration as it is now, read once (nothing when it can't be).
+    const std::optional<ConfigSnapshot>& ReadNow();
+    void RemoveFile();
 
     lnk::LuminaireRegistry& registry_;
     const int index_;
@@ -70,6 +81,8 @@ private:
     std::optional<ConfigSnapshot> before_;
     std::optional<std::filesystem::path> file_;
     std::vector<config::ConfigDifference> differences_;
+    std::optional<std::optional<ConfigSnapshot>> now_;  // outer: read yet
+    bool readFailureTold_ = false;
 };
 
 }  // namespace ops

@@ -385,13 +385,25 @@ TEST_F(AccessCommands, TextsTravelInTheCodePage) {
         EXPECT_EQ(read->attribute, 0x42) << c.name;
     }
 
-    ASSERT_EQ(registry->WriteDescription(kIndex, "").code, sim::LuminaireFirmware::kCodeEmptyText);
+    // An empty description clears the text; one that can't travel is never
+    // sent, so the luminaire keeps what it has.
+    ASSERT_TRUE(registry->WriteDescription(kIndex, "Mast 3").Succeeded());
+    ASSERT_TRUE(registry->WriteDescription(kIndex, "").Succeeded());
+    auto text = registry->ReadDescription(kIndex, lnk::kReportErrors);
+    ASSERT_TRUE(text.Succeeded());
+    EXPECT_EQ(*text, "");
     ASSERT_TRUE(registry->WriteDescription(kIndex, "Mast 4, \u00e0 c\u00f4t\u00e9").Succeeded());
-    const auto text = registry->ReadDescription(kIndex, lnk::kReportErrors);
+    text = registry->ReadDescription(kIndex, lnk::kReportErrors);
     ASSERT_TRUE(text.Succeeded());
     EXPECT_EQ(*text, "Mast 4, \u00e0 c\u00f4t\u00e9");
-    EXPECT_EQ(registry->WriteDescription(kIndex, std::string(241, 'd')).code,
-              sim::LuminaireFirmware::kCodeEmptyText);
+    for (const std::string& unfit : {std::string(241, 'd'), std::string("Lamp \u2603")}) {
+        const size_t sent = Requests('T');
+        EXPECT_TRUE(registry->WriteDescription(kIndex, unfit).Failed());
+        EXPECT_EQ(Requests('T'), sent);
+    }
+    text = registry->ReadDescription(kIndex, lnk::kReportErrors);
+    ASSERT_TRUE(text.Succeeded());
+    EXPECT_EQ(*text, "Mast 4, \u00e0 c\u00f4t\u00e9");
 
     firmware->SetSensorSerial("PIR-4711");
     const auto serial = registry->ReadSensorSerial(kIndex);

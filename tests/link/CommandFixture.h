@@ -43,6 +43,14 @@ protected:
         }
         return {};
     }
+    // How many requests for `command` the luminaire received.
+    size_t Requests(uint8_t command) const {
+        size_t count = 0;
+        for (const auto& request : emu->Requests()) {
+            count += request.Command() == command ? 1 : 0;
+        }
+        return count;
+    }
     // Answers `command` with fixed flags and data from now on.
     void Answer(uint8_t command, uint8_t flags, std::vector<uint8_t> data) {
         emu->SetHandler(command, [flags, data](const lnk::Message&) {

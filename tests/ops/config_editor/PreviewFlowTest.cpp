@@ -167,6 +167,71 @@ TEST_F(PreviewFlowTest, FixPreviewFillsTheBarAndStepsTheLevel) {
     EXPECT_THAT(ports.Verify(), IsEmpty());
 }
 
+// Every selection request each luminaire received, in order: "hold <level>"
+// for the steady level form, "start" and "stop" for the signal.
+std::vector<std::string> SelectionRequests(const sim::EmulatedLuminaire& emu) {
+    std::vector<std::string> out;
+    for (const auto& m : emu.Requests()) {
+        if (m.Command() != 'U') {
+            continue;
+        }
+        const auto d = m.Data();
+        if (d.size() != 10) {
+            out.push_back("malformed");
+            continue;
+        }
+        const int high = d[6] | d[7] << 8;
+        const int low = d[8] | d[9] << 8;
+        const bool steady = d[0] == 1 && d[1] == 0 && d[2] == 0 && d[3] == 0 && high == low;
+        out.push_back(steady ? "hold " + std::to_string(high) : d[0] == 1 ? "start" : "stop");
+    }
+    return out;
+}
+
+// Only the selected luminaires are held, at level 0, while the preview
+// plays, and only they get their selection signal back; one left out of the
+// selection is never touched.
+TEST_F(PreviewFlowTest, OnlyTheSelectedAreHeldDarkAndSignalledAgain) {
+    struct Case {
+        const char* name;
+        bool pir;
+        bool otherSelected;
+    };
+    const Case cases[] = {
+        {"PIR, both selected", true, true},
+        {"PIR, only the one set up", true, false},
+        {"FIX, both selected", false, true},
+        {"FIX, only the one set up", false, false},
+    };
+    sim::EmulatedLuminaire* other = lamp == emus[0] ? emus[1] : emus[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry->At(1)->selected = c.otherSelected;
+        for (auto* emu : emus) {
+            emu->ClearRequests();
+        }
+        const config::CLuminaireConfig cfg;
+        const PreviewEnd end =
+            c.pir ? ops::RunPirPreview(*registry, 0, cfg, ports, display, ports, nullptr)
+                  : ops::RunFixPreview(*registry, 0, cfg, ports, display, ports, nullptr);
+        EXPECT_EQ(end, PreviewEnd::Finished);
+        EXPECT_THAT(SelectionRequests(*lamp), ElementsAre("hold 0", "start"));
+        if (c.otherSelected) {
+            EXPECT_THAT(SelectionRequests(*other), ElementsAre("hold 0", "start"));
+        } else {
+            EXPECT_THAT(SelectionRequests(*other), IsEmpty());
+            EXPECT_THAT(other->Requests(), IsEmpty());
+        }
+        // The hold comes before the preview starts, the signal after it ends.
+        const auto sent = lamp->Requests();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front().Command(), 'U');
+        EXPECT_EQ(sent.back().Command(), 'U');
+        EXPECT_THAT(PreviewCommands(), ElementsAre(c.pir ? "H" : "P"));
+    }
+    EXPECT_THAT(ports.Verify(), IsEmpty());
+}
+
 TEST_F(PreviewFlowTest, PreviewThatNeverEndsGivesUpAfterItsLimitWithoutStop) {
     stuck = true;
     config::CLuminaireConfig cfg;

@@ -84,6 +84,15 @@ public:  // the case table arranges members through a reference
         return *emus.at(static_cast<size_t>(name.back() - '1'));
     }
 
+    // The command codes the luminaire received, in order.
+    std::string Commands(const std::string& name) {
+        std::string codes;
+        for (const auto& m : Emu(name).Requests()) {
+            codes += static_cast<char>(m.Command());
+        }
+        return codes;
+    }
+
     // What the luminaire holds now, read back through the link.
     // Name, date and factory flag, which never travel, are taken from `sent`.
     CLuminaireConfig ReadBack(const std::string& name, const CLuminaireConfig& sent) {
@@ -151,7 +160,14 @@ TEST_F(ConfigurationSendFlowTest, SendToCompatibleLuminairesSucceeds) {
         .ExpectSendConfiguration(
             [this](ops::SendConfigurationDialog& d) { return d.Ok(ports, nullptr); })
         .ExpectBox("Configuration was sent successfully.", MessageIcon::Information);
+    for (auto* emu : emus) {
+        emu->ClearRequests();
+    }
     ConfigurationSendFlow::Send(*registry, selected, 3, library, bundle);
+    for (const char* name : {"Lamp 1", "Lamp 3"}) {
+        EXPECT_EQ(Commands(name), "bQXXXXXXXXe") << name;  // the status read comes last
+    }
+    EXPECT_EQ(Commands("Lamp 2"), "");
     EXPECT_THAT(list.progressRanges, ElementsAre(22));
     EXPECT_EQ(list.progressSteps, 22);
     EXPECT_THAT(ports.Verify(), IsEmpty());
@@ -162,20 +178,27 @@ TEST_F(ConfigurationSendFlowTest, RefusalsPerLuminaireAreReportedAndCounted) {
         const char* name;
         std::function<void(ConfigurationSendFlowTest&)> arrange;
         std::vector<std::string> boxes;
+        std::string sentToLamp2;  // the commands Lamp 2 received, in order
     };
     const std::vector<Case> cases = {
         {"no DLS sensor",
          [](auto& t) { t.Firmware("Lamp 2").application->SetSensorsEnabled(false, true); },
-         {"Configuration is not compatible with luminaire factory settings.\nLuminaire: Lamp 2"}},
-        {"not logged in", [](auto& t) { t.Emu("Lamp 2").SetLoginLevel(0); }, {kNotLoggedIn2}},
-        {"factory record lost", [](auto& t) { t.Emu("Lamp 2").SetSilent('b', true); }, {}},
+         {"Configuration is not compatible with luminaire factory settings.\nLuminaire: Lamp 2"},
+         "b"},
+        {"not logged in", [](auto& t) { t.Emu("Lamp 2").SetLoginLevel(0); }, {kNotLoggedIn2}, "b"},
+        {"factory record lost", [](auto& t) { t.Emu("Lamp 2").SetSilent('b', true); }, {}, "bbb"},
         {"a scheduler row refused",
          [](auto& t) {
              t.Emu("Lamp 2").SetHandler('X', [](const lnk::Message&) {
                  return sim::EmulatedLuminaire::Reply{0, {0x00, 0x93, 0x01}};  // 403
              });
          },
-         {"Scheduler error\nCode: 403\nLuminaire: Lamp 2"}},
+         {"Scheduler error\nCode: 403\nLuminaire: Lamp 2"},
+         "bQX"},
+        {"status after the writes lost",
+         [](auto& t) { t.Emu("Lamp 2").SetSilent('e', true); },
+         {},
+         "bQXXXXXXXXeee"},
     };
     CLuminaireConfig cfg = Evening();
     cfg.dlsOnThreshold = 100;  // within every luminaire's range
@@ -195,8 +218,14 @@ TEST_F(ConfigurationSendFlowTest, RefusalsPerLuminaireAreReportedAndCounted) {
         for (const auto& text : c.boxes) {
             ports.ExpectBox(text, MessageIcon::Error);
         }
+        for (auto* emu : emus) {
+            emu->ClearRequests();
+        }
         EXPECT_TRUE(ConfigurationSendFlow::WriteToSelection(*registry, selected, cfg, bundle));
         EXPECT_THAT(ports.Verify(), IsEmpty());
+        // Nothing is written to a luminaire after its first refusal.
+        EXPECT_EQ(Commands("Lamp 2"), c.sentToLamp2);
+        EXPECT_EQ(Commands("Lamp 1"), "bQXXXXXXXXe");
         EXPECT_FALSE(registry->At(Index("Lamp 2"))->serviced);
         EXPECT_TRUE(registry->At(Index("Lamp 1"))->serviced);
         EXPECT_TRUE(registry->At(Index("Lamp 3"))->serviced);
@@ -297,6 +326,166 @@ TEST_F(ConfigurationSendFlowTest, SetupStopsWhenTheFirstCannotBeRead) {
     EXPECT_THAT(ports.Verify(), IsEmpty());
     EXPECT_THAT(list.idleChanges, ElementsAre(false, true, false, true));
     EXPECT_THAT(list.refreshed, ElementsAre(0, 0));
+}
+
+// Setup reads the first luminaire in order (q, eight x, b, r) and stops at
+// the first read that goes wrong: refused for the login, whichever read it
+// is, with the not-logged-in message; lost, with the setup errors message.
+// The editor never opens and nothing is written.
+TEST_F(ConfigurationSendFlowTest, SetupStopsAtTheFirstReadThatGoesWrong) {
+    const auto refuse = [](uint8_t command) {
+        return [command](ConfigurationSendFlowTest& t) {
+            t.Emu(t.registry->At(0)->Name()).SetHandler(command, [](const lnk::Message&) {
+                return sim::EmulatedLuminaire::Reply{lnk::kFlagNotLoggedIn, {}};
+            });
+        };
+    };
+    const auto lose = [](uint8_t command) {
+        return [command](ConfigurationSendFlowTest& t) {
+            t.Emu(t.registry->At(0)->Name()).SetSilent(command, true);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ConfigurationSendFlowTest&)> arrange;
+        bool refused;
+        std::string sent;  // what the first luminaire received, in order
+    };
+    const std::vector<Case> cases = {
+        {"not logged in", [](auto& t) { t.Emu(t.registry->At(0)->Name()).SetLoginLevel(0); }, true,
+         "q"},
+        {"scheduler row refused", refuse('x'), true, "qx"},
+        {"factory record refused", refuse('b'), true, "qxxxxxxxxb"},
+        {"clock refused", refuse('r'), true, "qxxxxxxxxbr"},
+        {"parameters lost", lose('q'), false, "qqq"},
+        {"scheduler row lost", lose('x'), false, "qxxx"},
+        {"factory record lost", lose('b'), false, "qxxxxxxxxbbb"},
+        {"clock lost", lose('r'), false, "qxxxxxxxxbrrr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        emus.clear();
+        firmware.clear();
+        selected.clear();
+        list = ops::RecordingListHost();
+        SetUp();
+        const std::string first = registry->At(0)->Name();
+        c.arrange(*this);
+        for (auto* emu : emus) {
+            emu->ClearRequests();
+        }
+        ports.ExpectBox(c.refused ? "You can't execute this operation.\nLuminaire: " + first +
+                                        "\nLog in and try again."
+                                  : "There were errors during luminaire(s) setup.",
+                        MessageIcon::Error);
+        ConfigurationSendFlow::Setup(*registry, selected, 4, library, bundle);
+        EXPECT_THAT(ports.Verify(), IsEmpty());
+        EXPECT_EQ(Commands(first), c.sent);
+        for (auto* emu : emus) {
+            EXPECT_EQ(emu->Name() == first ? 0u : emu->Requests().size(), 0u) << emu->Name();
+        }
+        EXPECT_THAT(list.refreshed, ElementsAre(0));
+        EXPECT_THAT(list.idleChanges, ElementsAre(false, true));
+    }
+}
+
+// A scheduler row the first luminaire could only read with an error code is
+// reported, yet the setup goes on to the editor. A clock that can't be a
+// date opens the week plot on Sunday.
+TEST_F(ConfigurationSendFlowTest, SetupGoesOnPastARowReadWithACodeAndAnInvalidClock) {
+    const std::string first = registry->At(0)->Name();
+    Firmware(first).config->SetRowReadCode(5, 404);
+    // 31 February 2025, 21:00:00.
+    Emu(first).SetHandler('r', [](const lnk::Message&) {
+        return sim::EmulatedLuminaire::Reply{0, {0, 0, 21, 31, 2, 25, 0}};
+    });
+    ports.ExpectBox("Scheduler error\nCode: 404\nLuminaire: " + first, MessageIcon::Error)
+        .ExpectConfigEditor([](ops::ConfigEditorDialog& editor) {
+            EXPECT_EQ(editor.Scheduler().Day(), 0);
+            return false;
+        });
+    ConfigurationSendFlow::Setup(*registry, selected, 4, library, bundle);
+    EXPECT_THAT(ports.Verify(), IsEmpty());
+    EXPECT_EQ(Commands(first).find('Q'), std::string::npos);
+}
+
+// Setup whose writes fail on one luminaire ends with the setup errors
+// message and never offers to disconnect; the others are written.
+TEST_F(ConfigurationSendFlowTest, SetupEndingWithAWriteFailureSaysSo) {
+    ports
+        .ExpectConfigEditor([this](ops::ConfigEditorDialog& editor) {
+            editor.SelectWorkMode(wm::kDls);
+            return editor.Ok("", ports);
+        })
+        .ExpectBox("Configuration error\nCode: 310\nLuminaire: Lamp 2", MessageIcon::Error)
+        .ExpectBox("There were errors during luminaire(s) setup.", MessageIcon::Error);
+    // A full-range threshold that Lamp 2's smaller sensor range refuses.
+    auto params = Firmware(registry->At(0)->Name()).config->Params();
+    params.dlsOnThreshold = 300;
+    params.dlsDimThreshold = 600;
+    for (const char* name : {"Lamp 1", "Lamp 3"}) {
+        Firmware(name).config->SetParams(params);
+    }
+    ConfigurationSendFlow::Setup(*registry, selected, 4, library, bundle);
+    EXPECT_THAT(ports.Verify(), IsEmpty());
+    EXPECT_EQ(list.deselectAlls, 0);
+    EXPECT_FALSE(registry->At(Index("Lamp 2"))->serviced);
+    EXPECT_TRUE(registry->At(Index("Lamp 1"))->serviced);
+    EXPECT_TRUE(registry->At(Index("Lamp 3"))->serviced);
+    EXPECT_EQ(Firmware("Lamp 3").config->WorkMode(), wm::kDls);
+}
+
+// The link goes away part-way through the writes: the luminaire fails at
+// that command, nothing more is sent to it, the bar still runs its 11 steps
+// and the next luminaire is written.
+TEST_F(ConfigurationSendFlowTest, LinkLostPartWayThroughTheWrites) {
+    struct Case {
+        const char* name;
+        int rowsKept;  // -1: the parameter block is lost
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"during the parameter block", -1, "bQQQ"},
+        {"after three scheduler rows", 3, "bQXXXXXX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        emus.clear();
+        firmware.clear();
+        selected.clear();
+        list = ops::RecordingListHost();
+        SetUp();
+        auto& emu = Emu("Lamp 3");
+        if (c.rowsKept < 0) {
+            emu.SetSilent('Q', true);
+        } else {
+            const auto write = emu.GetHandler('X');
+            auto rows = std::make_shared<int>(0);
+            emu.SetHandler('X', [write, rows, keep = c.rowsKept](const lnk::Message& m) {
+                if ((*rows)++ >= keep) {
+                    return sim::EmulatedLuminaire::Reply::Silent();
+                }
+                return write(m);
+            });
+        }
+        for (auto* e : emus) {
+            e->ClearRequests();
+        }
+        const CLuminaireConfig cfg = library.At(0);
+        std::vector<ops::SelectedLuminaire> two;
+        for (const char* name : {"Lamp 3", "Lamp 1"}) {
+            two.push_back({Index(name), "", name, "LOGGED"});
+        }
+        EXPECT_TRUE(ConfigurationSendFlow::WriteToSelection(*registry, two, cfg, bundle));
+        EXPECT_EQ(Commands("Lamp 3"), c.sent);
+        EXPECT_FALSE(registry->At(Index("Lamp 3"))->serviced);
+        EXPECT_EQ(Commands("Lamp 1"), "bQXXXXXXXXe");
+        EXPECT_TRUE(registry->At(Index("Lamp 1"))->serviced);
+        EXPECT_EQ(list.progressSteps, 22);
+        EXPECT_THAT(ports.Verify(), IsEmpty());
+    }
 }
 
 }  // namespace

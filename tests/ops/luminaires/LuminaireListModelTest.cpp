@@ -4,6 +4,8 @@
 
 #include "StreetFixture.h"
 #include "link/AnswerSink.h"
+#include "ops/luminaires/RescanAction.h"
+#include "sim/BackendSelection.h"
 
 namespace {
 
@@ -259,6 +261,52 @@ TEST_F(ListModel, BackgroundAnswers) {
     EXPECT_EQ(Sent(1, 'K'), 0u);
 }
 
+// A status that can no longer be read leaves no stale date or mode behind,
+// and every change of the login that a background answer brings makes the
+// main window decide the buttons again.
+TEST_F(ListModel, PollAnswersKeepTheRowAndTheButtonsCurrent) {
+    Build(1);
+    Emu(1).SetLoginLevel(0);
+    Firmware(1).SetWorkMode(5);
+    model->ToggleRow(0);
+    const auto poll = [&] {
+        clock.Advance(LuminaireListModel::kPollPeriodMs);
+        model->Tick();
+        DeliverAnswers(2);  // `K`, then `e`
+    };
+    const auto row = [&] {
+        const RowTexts& t = model->Texts(0);
+        return std::vector<std::string>{t.communication, t.modified, t.mode};
+    };
+
+    poll();
+    EXPECT_EQ(row()[0], "PASSWORD");
+    EXPECT_EQ(Lum(1).loginLevel, 0);
+
+    // Logged in meanwhile (another program, the luminaire's own button):
+    // the next status brings the level, and Login is decided again.
+    Emu(1).SetLoginLevel(1);
+    int updates = view.controlUpdates;
+    poll();
+    EXPECT_EQ(Lum(1).loginLevel, 1);
+    EXPECT_EQ(row()[0], "LOGGED");
+    EXPECT_EQ(row()[2], "DLS");
+    EXPECT_NE(row()[1], "-");
+    EXPECT_GT(view.controlUpdates, updates);
+
+    // An unchanged status decides nothing again.
+    updates = view.controlUpdates;
+    poll();
+    EXPECT_EQ(view.controlUpdates, updates);
+
+    // The status request is lost: "ERROR", "-", "-", and the login is gone.
+    Emu(1).SetSilent('e', true);
+    poll();
+    EXPECT_EQ(row(), (std::vector<std::string>{"ERROR", "-", "-"}));
+    EXPECT_EQ(Lum(1).loginLevel, 0);
+    EXPECT_GT(view.controlUpdates, updates);
+}
+
 TEST_F(ListModel, InitialLoadScansReadsNamesAndFillsTheList) {
     for (int n = 1; n <= 2; ++n) {
         Add(n);
@@ -286,6 +334,66 @@ TEST_F(ListModel, CancelledInitialLoadStaysBusyWithAnEmptyList) {
     EXPECT_TRUE(model->Busy());
     EXPECT_EQ(model->RowCount(), 0);
     EXPECT_EQ(view.controlUpdates, 1);
+}
+
+// The demo street's luminaire stuck in its bootloader, selected and polled
+// as the window polls it: its bootloader answers the keep-alive with 0x80 and
+// refuses the application's commands, so the row stays "BOOT", "-", "-", no
+// status request is sent and it is never told to blink.
+TEST(DemoStreet, LuminaireInItsBootloaderStaysBootUnderThePoll) {
+    platform::FakeClock clock;
+    platform::ScopedClock guard(clock);
+    auto air = sim::MakeDemoAir();
+    air->SetDiscoveryMs(0);
+    const std::string stuck = "00:1A:7D:DA:71:12";  // Main St 3
+    for (int n = 10; n < 17; ++n) {
+        air->Find("00:1A:7D:DA:71:" + std::to_string(n))->SetConnectDelayMs(0);
+    }
+    wcl::Backends::Install(air);
+    app::ScriptedMessageBoxes boxes;
+    lnk::QueuedAnswerSink sink;
+    {
+        auto registry = testing_link::ScannedRegistry(boxes, sink, 7);
+        RecordingView view;
+        LuminaireListModel model(*registry, view);
+        ops::RescanAction::LoadConnected(*registry);
+        model.RebuildRows();
+        model.SetBusy(false);
+        int row = -1;
+        for (int r = 0; r < model.RowCount(); ++r) {
+            row = model.Texts(r).name == "Main St 3" ? r : row;
+        }
+        ASSERT_GE(row, 0);
+        const auto texts = [&] {
+            const RowTexts& t = model.Texts(row);
+            return std::vector<std::string>{t.communication, t.modified, t.mode};
+        };
+        const std::vector<std::string> boot = {"BOOT", "-", "-"};
+        EXPECT_EQ(texts(), boot);
+
+        sim::EmulatedLuminaire& lum = *air->Find(stuck);
+        lum.ClearRequests();
+        model.ToggleRow(row);
+        for (int pass = 0; pass < 3; ++pass) {
+            clock.Advance(LuminaireListModel::kPollPeriodMs);
+            model.Tick();
+            const auto answer = sink.Take(5000);
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->command, 'K');
+            EXPECT_TRUE(answer->ok);
+            EXPECT_TRUE(answer->Bootloader());
+            model.OnAnswer(*answer);
+            EXPECT_EQ(texts(), boot) << "pass " << pass;
+        }
+        EXPECT_FALSE(sink.Take(300)) << "nothing follows the keep-alive";
+        std::string sent;
+        for (const auto& m : lum.Requests()) {
+            sent += static_cast<char>(m.Command());
+        }
+        EXPECT_EQ(sent, "KKK");
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+    wcl::Backends::Install(nullptr);
 }
 
 }  // namespace

@@ -34,6 +34,15 @@ using After = UpgradeSnapshot::After;
 using ::testing::HasSubstr;
 
 constexpr uint32_t kFlashBase = 0x08000000;
+// What a new firmware that starts from the factory configuration changes in
+// the configuration SetUpConfiguration makes.
+constexpr const char* kResetDifferences =
+    "Luminaire description: North gate\r\nPole 7 -> \n"
+    "Work mode: PIR -> FIX\n"
+    "PIR on level: 80.0 % -> 100.0 %\n"
+    "PIR delay: 60.0 s -> 120.0 s\n"
+    "FIX level: 45.0 % -> 100.0 %\n"
+    "Scheduler Monday, entry 2: 06:30 FIX 70 % -> free\n";
 constexpr size_t kImageSize = 0x3000;
 
 class UpgradeFlowTest : public testing_ops::MaintenanceTest {
@@ -88,6 +97,12 @@ protected:
         });
     }
 
+    // The failed upgrade's message naming the kept snapshot.
+    static std::string FailureWithNote(const std::filesystem::path& snapshot) {
+        return app::StringTable::Load(app::ids::kFirmwareUpgradeError) + "\n\n" +
+               "The configuration from before the upgrade is kept in the file " + snapshot.string();
+    }
+
     std::vector<std::filesystem::path> Snapshots() const {
         std::vector<std::filesystem::path> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -103,11 +118,19 @@ protected:
     std::optional<bool> compatibleShown;  // what the dialog told before Upgrade
 };
 
-TEST_F(UpgradeFlowTest, SuccessKeepsASnapshotAndReidentifiesTheLuminaire) {
+TEST_F(UpgradeFlowTest, SuccessReidentifiesTheLuminaireAndDropsTheUnneededSnapshot) {
     Start();
     SetUpConfiguration();
     ports.ExpectOpenFile(WriteHex(2, 6));
-    ExpectUpgradePressed(bar, &pressed);
+    // While the upgrade runs, the snapshot is kept beside the library.
+    std::optional<ops::ConfigSnapshot> kept;
+    std::string keptName;
+    ExpectUpgradePressed(bar, &pressed, [&] {
+        const auto files = Snapshots();
+        ASSERT_EQ(files.size(), 1u);
+        keptName = files[0].filename().string();
+        kept = ops::ConfigSnapshotFile::Load(files[0]);
+    });
     ports.ExpectBoxId(app::ids::kFirmwareUpgraded, MessageIcon::Information);
 
     const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
@@ -132,14 +155,13 @@ TEST_F(UpgradeFlowTest, SuccessKeepsASnapshotAndReidentifiesTheLuminaire) {
                 ::testing::Contains(HasSubstr("blocks written, about")));
     EXPECT_EQ(bar.LastText(app::ProgressText::BootloaderName), "BOOT");
 
-    const auto files = Snapshots();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_THAT(files[0].filename().string(), HasSubstr("Tarvek5-snapshot-000000000C01-"));
-    const auto kept = ops::ConfigSnapshotFile::Load(files[0]);
+    EXPECT_THAT(keptName, HasSubstr("Tarvek5-snapshot-000000000C01-"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->configuration.pirOnLevel, 800);
     EXPECT_EQ(kept->configuration.scheduler.level[1][1], 70);
     EXPECT_EQ(kept->description, "North gate\r\nPole 7");
+    // Nothing changed: the snapshot is no longer needed.
+    EXPECT_TRUE(Snapshots().empty());
 }
 
 TEST_F(UpgradeFlowTest, ConfigurationLostInTheUpgradeIsShownAndWrittenBackOnRequest) {
@@ -148,9 +170,10 @@ TEST_F(UpgradeFlowTest, ConfigurationLostInTheUpgradeIsShownAndWrittenBackOnRequ
         MessageButton answer;
         After after;
         uint16_t pirOnLevelAfter;
+        size_t snapshotsLeft;  // the snapshot goes once it was written back
     } cases[] = {
-        {"restored", MessageButton::Yes, After::Restored, 800},
-        {"kept as the new firmware left it", MessageButton::No, After::Kept, 1000},
+        {"restored", MessageButton::Yes, After::Restored, 800, 0},
+        {"kept as the new firmware left it", MessageButton::No, After::Kept, 1000, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,13 +184,7 @@ TEST_F(UpgradeFlowTest, ConfigurationLostInTheUpgradeIsShownAndWrittenBackOnRequ
         ports.ExpectOpenFile(WriteHex(2, 6));
         ExpectUpgradePressed(bar, &pressed);
         ports.ExpectBoxId(app::ids::kFirmwareUpgraded, MessageIcon::Information);
-        const std::string differences =
-            "Luminaire description: North gate\r\nPole 7 -> \n"
-            "Work mode: PIR -> FIX\n"
-            "PIR on level: 80.0 % -> 100.0 %\n"
-            "PIR delay: 60.0 s -> 120.0 s\n"
-            "FIX level: 45.0 % -> 100.0 %\n"
-            "Scheduler Monday, entry 2: 06:30 FIX 70 % -> free\n";
+        const std::string differences = kResetDifferences;
         ports.ExpectBox(
             "The configuration of the luminaire changed during the upgrade.\n"
             "Luminaire: Lamp 1\n\n" +
@@ -189,7 +206,7 @@ TEST_F(UpgradeFlowTest, ConfigurationLostInTheUpgradeIsShownAndWrittenBackOnRequ
         const auto readBack = ops::ReadConfigSnapshot(*registry, kIndex);
         ASSERT_TRUE(readBack);
         EXPECT_EQ(ops::CompareSnapshots(*before, *readBack).empty(), c.after == After::Restored);
-        EXPECT_EQ(Snapshots().size(), 1u);
+        EXPECT_EQ(Snapshots().size(), c.snapshotsLeft);
         EXPECT_TRUE(ports.Verify().empty());
         TearDown();
     }
@@ -303,13 +320,14 @@ TEST_F(UpgradeFlowTest, SnapshotSurvivesAFailedUpgrade) {
     firmware.bootloader->SetSettings(settings);
     ports.ExpectOpenFile(WriteHex(2, 6));
     ExpectUpgradePressed(bar, &pressed, [this] {
-        // The erased luminaire stays in its bootloader: the configuration
-        // can't be read back, and the user learns where the snapshot is.
+        // The erased luminaire stays in its bootloader, which refuses the
+        // status read: the configuration can't be read back either, and the
+        // failure message says where the snapshot is.
         ASSERT_EQ(Snapshots().size(), 1u);
-        ports.ExpectBoxId(app::ids::kFirmwareUpgradeError, MessageIcon::Error)
-            .ExpectBox(app::FormatMessageId(app::ids::kSnapshotReadBackFailed,
-                                            {"Lamp 1", Snapshots()[0].string()}),
-                       MessageIcon::Error);
+        ports
+            .ExpectBox("Error during communication with luminaire.\nLuminaire: Lamp 1",
+                       MessageIcon::Error)
+            .ExpectBox(FailureWithNote(Snapshots()[0]), MessageIcon::Error);
     });
 
     const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
@@ -361,6 +379,74 @@ TEST_F(UpgradeFlowTest, SnapshotThatCantBeKeptAsksBeforeUpgrading) {
         diskFull.reset();
         TearDown();
     }
+}
+
+// Writing back after the upgrade: the luminaire answers every write but
+// keeps none. Only reading it back shows that, so the restore is reported
+// failed, naming the snapshot file, which stays.
+TEST_F(UpgradeFlowTest, RestoreAnsweredButNotKeptIsReportedNamingTheSnapshot) {
+    Start(1, {.upgradeResetsConfiguration = true});
+    SetUpConfiguration();
+    firmware.config->SetForgetWrites(true);
+    ports.ExpectOpenFile(WriteHex(2, 6));
+    std::filesystem::path file;
+    ExpectUpgradePressed(bar, &pressed, [&] {
+        ASSERT_EQ(Snapshots().size(), 1u);
+        file = Snapshots()[0];
+        ports.ExpectBoxId(app::ids::kFirmwareUpgraded, MessageIcon::Information)
+            .ExpectBox(
+                app::FormatMessageId(app::ids::kSnapshotDiffers, {"Lamp 1", kResetDifferences}),
+                MessageIcon::Question, MessageButton::Yes)
+            .ExpectBox(
+                app::FormatMessageId(app::ids::kSnapshotRestoreFailed, {"Lamp 1", file.string()}),
+                MessageIcon::Error);
+    });
+
+    const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+
+    EXPECT_EQ(result.outcome, Outcome::Upgraded);
+    EXPECT_EQ(result.snapshot, After::RestoreFailed);
+    EXPECT_GE(Count('Q'), 1);
+    EXPECT_EQ(firmware.config->Params().pirOnLevel, 1000);
+    ASSERT_EQ(Snapshots().size(), 1u);
+    EXPECT_EQ(Snapshots()[0], file);
+    EXPECT_TRUE(ports.Verify().empty());
+}
+
+// The link breaks while the blocks are written: the status read says so and
+// the failure message names the snapshot; no third box follows.
+TEST_F(UpgradeFlowTest, UpgradeCutByALostLinkEndsInTwoBoxesNamingTheSnapshot) {
+    Start();
+    SetUpConfiguration();
+    ports.ExpectOpenFile(WriteHex(2, 6));
+    auto blocks = std::make_shared<int>(0);
+    const auto write = emu->GetHandler('2');
+    emu->SetHandler('2', [this, write, blocks](const lnk::Message& m) {
+        if (++*blocks == 5) {
+            for (const uint8_t c : std::string("0123456789vebrtoqxK")) {
+                emu->SetSilent(c, true);  // from here on nothing answers
+            }
+            return sim::EmulatedLuminaire::Reply::Silent();
+        }
+        return write(m);
+    });
+    std::filesystem::path file;
+    ExpectUpgradePressed(bar, &pressed, [&] {
+        ASSERT_EQ(Snapshots().size(), 1u);
+        file = Snapshots()[0];
+        ports
+            .ExpectBox("Error during communication with luminaire.\nLuminaire: Lamp 1",
+                       MessageIcon::Error)
+            .ExpectBox(FailureWithNote(file), MessageIcon::Error);
+    });
+
+    const auto result = FirmwareUpgradeFlow::Run(*registry, kIndex, bundle, folder);
+
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.snapshot, After::ReadFailed);
+    ASSERT_EQ(Snapshots().size(), 1u);
+    EXPECT_TRUE(ops::ConfigSnapshotFile::Load(file));
+    EXPECT_TRUE(ports.Verify().empty());
 }
 
 }  // namespace
