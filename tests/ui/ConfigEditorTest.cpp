@@ -259,6 +259,39 @@ TEST_F(EditorTest, SchedulerEntryAddedThroughTheEntryDialogIsListedAndSelected) 
     EXPECT_EQ(half->Result().scheduler.level[3][1], 40);
 }
 
+// A double click on a scheduler entry changes that entry through the entry
+// dialog, as "Change" does; it adds none.
+TEST_F(EditorTest, DoubleClickOnASchedulerEntryChangesIt) {
+    config::CLuminaireConfig cfg;
+    cfg.workMode = wm::kScheduler;
+    cfg.scheduler.hour[3][1] = 6;
+    cfg.scheduler.minute[3][1] = 30;
+    cfg.scheduler.mode[3][1] = config::entry_mode::kFix;
+    cfg.scheduler.level[3][1] = 40;
+    Open(cfg, {.initialWeekday = 3});
+    CCtrlListEx& entries = window->Scheduler().Entries();
+    ASSERT_EQ(entries.model()->rowCount(), 2);
+    QTime shownTime;
+    int shownLevel = -1;
+    ModalAnswer::Next([&](QWidget* modal) {
+        ASSERT_NE(qobject_cast<CDlgSchEntry*>(modal), nullptr);
+        shownTime = modal->findChild<QTimeEdit*>(QStringLiteral("time"))->time();
+        auto* level = modal->findChild<QSpinBox*>(QStringLiteral("level"));
+        shownLevel = level->value();
+        level->setValue(60);
+        ClickOk(modal);
+    });
+    const QPoint row1 = entries.visualRect(entries.model()->index(1, 1)).center();
+    QTest::mouseClick(entries.viewport(), Qt::LeftButton, {}, row1);
+    QTest::mouseDClick(entries.viewport(), Qt::LeftButton, {}, row1);
+    EXPECT_EQ(shownTime, QTime(6, 30));
+    EXPECT_EQ(shownLevel, 40);
+    ASSERT_EQ(entries.model()->rowCount(), 2);
+    EXPECT_EQ(entries.model()->index(1, 4).data().toString(), QStringLiteral("60"));
+    EXPECT_EQ(half->Result().scheduler.level[3][1], 60);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(EditorTest, EmptyTitleKeepsTheLibraryEditorOpen) {
     Open(config::CLuminaireConfig());
     Child<QPushButton>("ok")->click();

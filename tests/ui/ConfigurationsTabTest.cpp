@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -267,6 +268,56 @@ TEST_F(ConfigurationsTabTest, SendThroughTheDialogWritesTwoLuminaires) {
     // The page is back: bar hidden, input taken again.
     EXPECT_TRUE(Tab().isEnabled());
     EXPECT_FALSE(Tab().findChild<QProgressBar*>(QStringLiteral("progress"))->isVisible());
+}
+
+// The send dialog opens with row 0, the newest configuration, selected:
+// OK straight away sends it.
+TEST_F(ConfigurationsTabTest, SendDialogOpensOnTheNewestConfiguration) {
+    OpenTab(1);
+    for (const auto& [name, level] : {std::pair{"Older", 300}, std::pair{"Newest", 500}}) {
+        config::CLuminaireConfig cfg;
+        cfg.name = name;
+        cfg.fixLevel = static_cast<uint16_t>(level);
+        cfg.dlsOnThreshold = 100;
+        Insert(cfg);
+    }
+    window->SelectTab(0);
+    ClickRow(0);
+    int current = -1;
+    std::vector<int> selected;
+    ModalAnswer::Next([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CDlgSendCfg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        CCtrlListEx& list = dialog->Configurations();
+        current = list.currentIndex().row();
+        for (const QModelIndex& row : list.selectionModel()->selectedRows()) {
+            selected.push_back(row.row());
+        }
+        EXPECT_EQ(list.model()->index(0, 1).data().toString(), QStringLiteral("Newest"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    Button(CDlgMainTab1::kSend)->click();
+    EXPECT_EQ(current, 0);
+    EXPECT_EQ(selected, std::vector<int>{0});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Configuration was sent successfully."});
+    EXPECT_EQ(firmware[0].config->Params().fixLevel, 500);
+}
+
+// The configurations tab lists the library afresh whenever it becomes the
+// current tab, so a configuration added meanwhile (by a setup's "save")
+// shows at once.
+TEST_F(ConfigurationsTabTest, TabListsTheLibraryAfreshWhenItBecomesCurrent) {
+    OpenTab();
+    const int rows = Tab2().ListControl().model()->rowCount();
+    window->SelectTab(0);
+    config::CLuminaireConfig cfg;
+    cfg.name = "Added meanwhile";
+    window->Library().InsertFront(std::make_unique<config::CLuminaireConfig>(cfg));
+    auto* tabs = window->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);  // as a click on the tab does
+    EXPECT_EQ(Tab2().ListControl().model()->rowCount(), rows + 1);
+    EXPECT_EQ(RowName(0), "Added meanwhile");
 }
 
 TEST_F(ConfigurationsTabTest, SetupReadsTheFirstAndUploadsToEverySelected) {
