@@ -192,24 +192,25 @@ struct FailureCase {
 };
 
 // The worker stops at the failing step; the flow then sends `3` once when
-// the bootloader still answers, and reports the failure.
+// the bootloader still answers, and reports the failure. A bootloader left
+// running refuses the status read, so the read-back ends there.
 TEST_F(Upgrade, FailedStepEndsTheRunAndLeavesTheBootloaderOnce) {
     const std::vector<FailureCase> cases = {
         {"erase longer than 15 s", [](Settings& s) { s.eraseMs = 16000; }, Stage::Erase,
-         "070+v14+030ev", 0},
+         "070+v14+030e", 0},
         {"erase never ends", [](Settings& s) { s.eraseNeverEnds = true; }, Stage::Erase,
-         "070+v14+030ev", 0},
+         "070+v14+030e", 0},
         {"second block stuck writing", [](Settings& s) { s.stuckBlock = 1; }, Stage::Write,
-         "070+v14+B+030ev", 2},
+         "070+v14+B+030e", 2},
         // No `6` and no `3` from the worker: the one `3` is the flow's.
         {"image CRC refused", [](Settings& s) { s.refuseCrc = true; }, Stage::CheckCrc,
-         "070+v14+B+5030ev", -1},
+         "070+v14+B+5030e", -1},
         // The application still runs: nothing to leave.
         {"bootloader not up within 5 s", [](Settings& s) { s.enterDelayMs = 6000; }, Stage::Enter,
          "070+ev", 0, 0, false},
         // The worker's own `3`, then the flow's.
         {"application not up within 15 s", [](Settings& s) { s.restartDelayMs = 16000; },
-         Stage::Restart, "070+v14+B+5630+30ev", -1, 2},
+         Stage::Restart, "070+v14+B+5630+30e", -1, 2},
     };
     const TestImage image = MakeImage(0x2C00, "Z4EV", 2, 6, 0);
     for (const auto& c : cases) {

@@ -21,6 +21,8 @@ namespace {
 // wrong handler sends the wrong commands here.
 class EveryControlTest : public WindowTest {
 public:  // the case table drives the window through a reference
+    using WindowTest::boxes;
+    using WindowTest::firmware;
     // What "Lamp 1" received since the last Forget(), without the poll's
     // keep-alive and status requests: the command letters, the selection
     // signal and the forced output with their first data byte ("U1", "Y2").
@@ -120,11 +122,11 @@ TEST_F(EveryControlTest, EachControlRunsItsOwnFlow) {
          "LOGGED",
          0},
         {"Rescan",
+         &T::SelectLamp1,
          [](T& t) {
-             t.SelectLamp1();
              t.boxes.AnswerNext(app::MessageButton::Yes);
+             t.Press(CDlgMainTab1::kRescan);
          },
-         [](T& t) { t.Press(CDlgMainTab1::kRescan); },
          nullptr,
          {},
          {"Do you want to rescan for luminaires?"},
@@ -158,7 +160,13 @@ TEST_F(EveryControlTest, EachControlRunsItsOwnFlow) {
          "LOGGED",
          1},
         {"Light power",
-         &T::SelectLamp1,
+         [](T& t) {
+             // Thresholds these version-3 sensors take, so the block can go back.
+             auto params = t.firmware[0].config->Params();
+             params.dlsOnThreshold = 100;
+             t.firmware[0].config->SetParams(params);
+             t.SelectLamp1();
+         },
          [](T& t) { t.Trigger(CDlgMain::kLightPower); },
          "ui::CDlgLightPower",
          Accept,
