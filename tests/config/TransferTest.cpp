@@ -172,7 +172,8 @@ TEST_F(Transfer, ReadRowCodeCountsOnlyWithItsFlag) {
     EXPECT_EQ(cfg.scheduler.mode[3][1], 0);
 }
 
-TEST_F(Transfer, WritesNeedLoginReadsDoNot) {
+// Reads need the login as much as writes: a refused read fills nothing in.
+TEST_F(Transfer, ReadsAndWritesNeedTheLogin) {
     lum->SetLoginLevel(0);
     const CLuminaireConfig modified = Modified();
     const auto paramsBefore = firmware->Params();
@@ -183,9 +184,15 @@ TEST_F(Transfer, WritesNeedLoginReadsDoNot) {
     EXPECT_EQ(firmware->GetRow(0), rowBefore);
     EXPECT_EQ(firmware->LastChange(), ConfigFirmware::FactoryDate());
 
-    CLuminaireConfig cfg;
+    CLuminaireConfig cfg = modified;
+    EXPECT_TRUE(config::ReadParameters(*registry, 0, cfg).NotLoggedIn());
+    EXPECT_TRUE(config::ReadSchedulerRow(*registry, 0, cfg, 0).NotLoggedIn());
+    EXPECT_EQ(cfg, modified);
+
+    lum->SetLoginLevel(1);
     EXPECT_TRUE(config::ReadParameters(*registry, 0, cfg).Succeeded());
     EXPECT_TRUE(config::ReadSchedulerRow(*registry, 0, cfg, 0).Succeeded());
+    EXPECT_NE(cfg, modified);
 }
 
 TEST_F(Transfer, RefusedValuesAnswerTheirCode) {
