@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/MessageFormat.h"
+#include "app/PumpingSleep.h"
 #include "app/StringIds.h"
 #include "app/WaitCursor.h"
 #include "dali/AddressingCommands.h"
@@ -85,7 +86,7 @@ AddressingProcedure::Result AddressingProcedure::Poll(uint8_t driverCount, int64
         if (shown >= kFinished) {
             return {Outcome::Succeeded, 0};
         }
-        clock.SleepMs(kPollIntervalMs);
+        app::PumpingSleep(clock, kPollIntervalMs, display_);
         if (clock.NowMs() - startMs > kTimeLimitMs) {
             ShowId(app::ids::kAddressingTimeout, app::MessageIcon::Error);
             return {Outcome::TimedOut, kNotYetSuccessful};

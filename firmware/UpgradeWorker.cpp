@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/PumpingSleep.h"
 #include "firmware/BootloaderCommands.h"
 #include "platform/Clock.h"
 
@@ -170,7 +171,7 @@ bool UpgradeWorker::WaitReady(int64_t start, int64_t limitMs, uint8_t busyStatus
         if (*status != busyStatus) {
             return false;
         }
-        clock.SleepMs(sleepMs);
+        app::PumpingSleep(clock, sleepMs, progress_);
         if (steps != nullptr) {
             steps->Tick();
         }
