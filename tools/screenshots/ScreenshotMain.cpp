@@ -96,7 +96,8 @@ std::string WriteImage(const QString& folder) {
     for (size_t i = 0; i < image.size(); ++i) {
         image[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
     }
-    const std::string fields = std::string("Z4EV") + '\x03' + '\x08' + '\0' + '\0' + "QWXP";
+    // The next minor version of the demo street's firmware (2.7).
+    const std::string fields = std::string("Z4EV") + '\x02' + '\x08' + '\0' + '\0' + "QWXP";
     std::copy(fields.begin(), fields.end(), image.begin() + (firmware::kImageNameAddress - kBase));
     auto record = [](uint8_t type, uint16_t offset, const uint8_t* data, size_t n) {
         char line[80];

@@ -79,7 +79,10 @@ void ProgressDialog::PlaceBeside(const QWidget& widget) {
     const QRect clear(widget.mapToGlobal(QPoint(0, 0)), widget.size());
     QRect placed(QPoint(0, 0), frameGeometry().size());
     placed.moveTop(clear.bottom() + kGap);
-    placed.moveLeft(clear.center().x() - placed.width() / 2);
+    // Across, in the middle of the window it belongs to.
+    const QWidget* window = widget.window();
+    const int middle = window->mapToGlobal(QPoint(window->width() / 2, 0)).x();
+    placed.moveLeft(middle - placed.width() / 2);
     if (const QScreen* screen = widget.screen()) {
         const QRect room = screen->availableGeometry();
         if (placed.bottom() > room.bottom()) {
