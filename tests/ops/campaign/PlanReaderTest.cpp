@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -339,6 +340,20 @@ TEST_F(PlanReaderTest, RefusesAnOversizedPlanUnread) {
     const auto read = Parse(std::string(PlanReader::kMaxPlanBytes + 1, 'a'));
     ASSERT_EQ(read.errors.size(), 1u);
     EXPECT_EQ(read.errors[0].ToString(), "the plan is larger than 4 MiB");
+}
+
+TEST_F(PlanReaderTest, TheManualsExamplePlanIsValid) {
+    std::ifstream in(std::filesystem::path(TARVEK_DOCS_DIR) / "campaign-example.csv",
+                     std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    files_.files["/site/firmware/LX01-1.04.00.hex"] = ValidHex();
+    files_.files["/site/night-dim.cfg"] = Cfg("Night dim");
+    const auto read = Parse(text);
+    ASSERT_TRUE(read.Ok()) << read.errors.front().ToString();
+    EXPECT_EQ(read.plan.rows.size(), 5u);
+    EXPECT_EQ(read.plan.configurations.size(), 2u);
+    EXPECT_EQ(read.plan.firmware.size(), 1u);
 }
 
 TEST(PlanReaderDisk, ReadsThePlanAndItsFilesFromThePlansFolder) {
