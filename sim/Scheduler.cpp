@@ -14,7 +14,10 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::PostIn(int64_t delayUs, std::function<void()> task) {
-    const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs);
+    PostAt(std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs), std::move(task));
+}
+
+void Scheduler::PostAt(std::chrono::steady_clock::time_point due, std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push(Task{due, next_++, std::move(task)});

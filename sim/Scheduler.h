@@ -23,6 +23,9 @@ public:
     void Post(std::function<void()> task) { PostIn(0, std::move(task)); }
     // Microsecond delay: latency figures are checked to a few percent.
     void PostIn(int64_t delayUs, std::function<void()> task);
+    // At a moment computed beforehand: tasks due at the same moment run in
+    // the order they were posted, whatever the time it took to post them.
+    void PostAt(std::chrono::steady_clock::time_point due, std::function<void()> task);
 
 private:
     struct Task {

@@ -1,5 +1,6 @@
 #include "sim/SimAir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -21,6 +22,7 @@ public:
         Phase phase = Phase::Connecting;
         std::shared_ptr<wcl::ConnectionSink> sink;
         std::shared_ptr<EmulatedLuminaire> luminaire;
+        std::string address;
         lnk::FrameCodec gatherer;
         std::mt19937 rng;
         uint64_t faultsVersion = 0;
@@ -49,12 +51,15 @@ public:
         air_->scheduler_.Post([air = air_.get(), state = state_,
                                bytes = std::vector<uint8_t>(bytes.begin(), bytes.end()),
                                written = std::chrono::steady_clock::now()] {
-            for (uint8_t b : bytes) {
-                if (state->gatherer.GatherAny(b)) {
-                    const auto frame = state->gatherer.Result();
-                    Answer(*air, state, frame.sequence, frame.message, written);
+            // The request reaches the luminaire once it has crossed the adapter.
+            air->Transmit(state->address, bytes.size(), [air, state, bytes, written] {
+                for (uint8_t b : bytes) {
+                    if (state->gatherer.GatherAny(b)) {
+                        const auto frame = state->gatherer.Result();
+                        Answer(*air, state, frame.sequence, frame.message, written);
+                    }
                 }
-            }
+            });
         });
         return WCL_E_SUCCESS;
     }
@@ -81,6 +86,10 @@ private:
     // Runs on the air's thread: the luminaire answers, the link may spoil it.
     static void Answer(SimAir& air, const std::shared_ptr<State>& state, uint8_t sequence,
                        const lnk::Message& request, std::chrono::steady_clock::time_point written) {
+        if (!air.InRange(state->address)) {
+            Close(air, state);  // walked out of range: the link is lost
+            return;
+        }
         const uint64_t version = state->luminaire->FaultsVersion();
         const LinkFaults faults = state->luminaire->Faults();
         std::optional<lnk::Message> answer;
@@ -155,8 +164,9 @@ private:
         for (size_t i = 0; i < deliveries.size(); ++i) {
             const bool last = i + 1 == deliveries.size();
             const auto due = now + std::chrono::microseconds(delayUs);
-            air.scheduler_.PostIn(delayUs, [&air, state, piece = std::move(deliveries[i]), last,
-                                            written, due]() mutable {
+            const size_t size = deliveries[i].size();
+            auto deliver = [&air, state, piece = std::move(deliveries[i]), last, written,
+                            due]() mutable {
                 std::shared_ptr<wcl::ConnectionSink> sink;
                 {
                     std::lock_guard lock(state->mutex);
@@ -169,7 +179,12 @@ private:
                     air.RecordDelivery(written, due);
                 }
                 sink->OnData(std::move(piece));
-            });
+            };
+            // The answer leaves the luminaire after the latency, then crosses the adapter.
+            air.scheduler_.PostIn(delayUs,
+                                  [&air, state, deliver = std::move(deliver), size]() mutable {
+                                      air.Transmit(state->address, size, std::move(deliver));
+                                  });
             delayUs += 2000;  // later pieces trail by a couple of milliseconds
         }
     }
@@ -231,14 +246,15 @@ void SimAir::AddRadio(int api) {
 EmulatedLuminaire& SimAir::AddLuminaire(const std::string& address, const std::string& name) {
     auto luminaire = std::make_shared<EmulatedLuminaire>(address, name);
     std::lock_guard lock(mutex_);
-    devices_.push_back({address, name, 0, luminaire, false});
+    devices_.push_back({address, name, 0, luminaire, false, static_cast<int>(devices_.size())});
     return *luminaire;
 }
 
 void SimAir::AddDevice(const std::string& address, const std::string& name,
                        uint32_t classOfDevice) {
     std::lock_guard lock(mutex_);
-    devices_.push_back({address, name, classOfDevice, nullptr, false});
+    devices_.push_back(
+        {address, name, classOfDevice, nullptr, false, static_cast<int>(devices_.size())});
 }
 
 SimAir::Device* SimAir::FindDevice(const std::string& address) {
@@ -269,6 +285,145 @@ std::string SimAir::Problem() const {
 void SimAir::SetDiscoveryMs(int ms) {
     std::lock_guard lock(mutex_);
     discoveryMs_ = ms;
+}
+
+namespace {
+
+int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::chrono::steady_clock::time_point AtUs(int64_t us) {
+    return std::chrono::steady_clock::time_point(std::chrono::microseconds(us));
+}
+
+}  // namespace
+
+void SimAir::SetPageMs(int ms) {
+    std::lock_guard lock(mutex_);
+    pageMs_ = ms > 0 ? ms : 0;
+}
+
+bool SimAir::SetThroughput(double bytesPerSecond) {
+    std::lock_guard lock(adapterMutex_);
+    if (!transfers_.empty()) {
+        return false;  // bytes under way would be lost
+    }
+    if (bytesPerSecond > 0) {
+        adapter_ = std::make_unique<AdapterShare>(bytesPerSecond);
+    } else {
+        adapter_.reset();
+    }
+    return true;
+}
+
+void SimAir::SetRange(int first, int count) {
+    std::lock_guard lock(mutex_);
+    rangeFirst_ = first;
+    rangeCount_ = count;
+}
+
+bool SimAir::DeviceInRange(const Device& device) const {
+    return rangeCount_ < 0 ||
+           (device.position >= rangeFirst_ && device.position - rangeFirst_ < rangeCount_);
+}
+
+bool SimAir::InRange(const std::string& address) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& device : devices_) {
+        if (device.address == address) {
+            return DeviceInRange(device);
+        }
+    }
+    return false;
+}
+
+int64_t SimAir::ReservePage() {
+    // Posted under the lock so that one page's end is queued before the
+    // next page's start, which is due at the same moment.
+    std::lock_guard lock(mutex_);
+    if (pageMs_ == 0) {
+        return 0;
+    }
+    const int64_t now = NowUs();
+    const int64_t start = std::max(now, pageFreeUs_);
+    const int64_t end = start + pageMs_ * 1000LL;
+    pageFreeUs_ = end;
+    scheduler_.PostAt(AtUs(start), [this, start] {
+        std::lock_guard lock(mutex_);
+        if (pageFigures_.pages == 0 && pagesOnAir_ == 0 && pageFigures_.firstStartUs == 0) {
+            pageFigures_.firstStartUs = start;
+        }
+        ++pagesOnAir_;
+        pageFigures_.mostAtOnce = std::max(pageFigures_.mostAtOnce, pagesOnAir_);
+    });
+    scheduler_.PostAt(AtUs(end), [this, end] {
+        std::lock_guard lock(mutex_);
+        --pagesOnAir_;
+        ++pageFigures_.pages;
+        pageFigures_.lastEndUs = end;
+    });
+    return end - now;
+}
+
+SimAir::PageFigures SimAir::Pages() const {
+    std::lock_guard lock(mutex_);
+    return pageFigures_;
+}
+
+AdapterShare::LinkFigures SimAir::Throughput(const std::string& address) const {
+    std::lock_guard lock(adapterMutex_);
+    return adapter_ ? adapter_->Figures(address) : AdapterShare::LinkFigures{};
+}
+
+int SimAir::MostLinksSharing() const {
+    std::lock_guard lock(adapterMutex_);
+    return adapter_ ? adapter_->MostLinksSharing() : 0;
+}
+
+void SimAir::Transmit(const std::string& link, size_t bytes, std::function<void()> done) {
+    {
+        std::lock_guard lock(adapterMutex_);
+        if (adapter_) {
+            const uint64_t id = ++nextTransfer_;
+            transfers_.emplace(id, std::move(done));
+            if (adapter_->Queue(link, bytes, NowUs(), id)) {
+                PumpAdapter(adapter_->StartPacket(NowUs()));
+            }
+            return;
+        }
+    }
+    done();  // unlimited: at once, as the air has always been
+}
+
+// Under adapterMutex_: the packet on the air ends at `end`.
+void SimAir::PumpAdapter(std::optional<int64_t> end) {
+    if (end) {
+        scheduler_.PostAt(AtUs(*end), [this] { PacketEnded(); });
+    }
+}
+
+void SimAir::PacketEnded() {
+    std::vector<std::function<void()>> done;
+    {
+        std::lock_guard lock(adapterMutex_);
+        if (!adapter_) {
+            return;
+        }
+        for (const uint64_t id : adapter_->FinishPacket()) {
+            const auto it = transfers_.find(id);
+            if (it != transfers_.end()) {
+                done.push_back(std::move(it->second));
+                transfers_.erase(it);
+            }
+        }
+        PumpAdapter(adapter_->StartPacket(adapter_->FreeAtUs()));
+    }
+    for (auto& run : done) {
+        run();
+    }
 }
 
 bool SimAir::IsPaired(const std::string& address) const {
@@ -359,7 +514,9 @@ void SimAir::CompleteDiscovery(int radioId, uint64_t id) {
         sink = std::move(it->second.sink);
         discoveries_.erase(it);
         for (const auto& device : devices_) {
-            addresses.push_back(device.address);
+            if (DeviceInRange(device)) {
+                addresses.push_back(device.address);
+            }
         }
     }
     sink->OnDiscoveryComplete(radioId, std::move(addresses));
@@ -368,7 +525,7 @@ void SimAir::CompleteDiscovery(int radioId, uint64_t id) {
 int SimAir::GetClassOfDevice(int radioId, const std::string& address, uint32_t& cod) {
     std::lock_guard lock(mutex_);
     Device* device = FindDevice(address);
-    if (!HasRadio(radioId) || device == nullptr) {
+    if (!HasRadio(radioId) || device == nullptr || !DeviceInRange(*device)) {
         return wcl::WCL_E_DEVICE_NOT_FOUND;
     }
     cod = device->luminaire ? device->luminaire->ClassOfDevice() : device->classOfDevice;
@@ -378,7 +535,7 @@ int SimAir::GetClassOfDevice(int radioId, const std::string& address, uint32_t& 
 int SimAir::GetName(int radioId, const std::string& address, std::string& name) {
     std::lock_guard lock(mutex_);
     Device* device = FindDevice(address);
-    if (!HasRadio(radioId) || device == nullptr) {
+    if (!HasRadio(radioId) || device == nullptr || !DeviceInRange(*device)) {
         return wcl::WCL_E_DEVICE_NOT_FOUND;
     }
     name = device->luminaire ? device->luminaire->Name() : device->name;
@@ -440,6 +597,7 @@ int SimAir::Connect(const wcl::ConnectParams& params, std::shared_ptr<wcl::Conne
     auto state = std::make_shared<Link::State>();
     state->sink = std::move(sink);
     state->luminaire = luminaire;
+    state->address = params.address;
     state->faultsVersion = luminaire->FaultsVersion();
     state->rng.seed(luminaire->Faults().seed);
     connection = std::make_unique<Link>(shared_from_this(), state);
@@ -464,8 +622,13 @@ int SimAir::Connect(const wcl::ConnectParams& params, std::shared_ptr<wcl::Conne
     };
     // A connect that hears nothing in time fails.
     scheduler_.PostIn(params.timeoutMs * 1000LL, [finish] { finish(wcl::WCL_E_CONNECT_TIMEOUT); });
-    scheduler_.PostIn(luminaire->ConnectDelayMs() * 1000LL, [this, state, finish, paired,
-                                                             address = params.address] {
+    // The adapter pages first (one connect at a time), then the luminaire takes its own time.
+    const int64_t pageUs = ReservePage();
+    scheduler_.PostIn(pageUs + luminaire->ConnectDelayMs() * 1000LL, [this, state, finish, paired,
+                                                                      address = params.address] {
+        if (!InRange(address)) {
+            return;  // nobody answers the page: the connect times out
+        }
         const LinkFaults f = state->luminaire->Faults();
         if (f.refuseConnect) {
             finish(wcl::WCL_E_CONNECT_FAILED);

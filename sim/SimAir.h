@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "sim/AdapterShare.h"
 #include "sim/EmulatedLuminaire.h"
 #include "sim/Scheduler.h"
 #include "wcl/Backend.h"
@@ -37,6 +40,34 @@ public:
     std::string Problem() const override;
     // How long a discovery runs before it completes on its own.
     void SetDiscoveryMs(int ms);
+
+    // One adapter's limits, so that work spread over many links costs what
+    // it would on a real one. Both are off by default.
+    // Connects are paged one at a time, each taking `ms` of the adapter
+    // before the luminaire's own connect delay runs.
+    void SetPageMs(int ms);
+    // All links share this many bytes per second, requests and answers alike
+    // (0: no limit). False, and nothing changed, while bytes are on their way:
+    // set the air up before using it.
+    [[nodiscard]] bool SetThroughput(double bytesPerSecond);
+
+    // Only devices at positions [first, first + count) along the street (the
+    // order they were added in, from 0) can be heard: discovered, named,
+    // connected; a link to one that leaves the range drops. A negative count
+    // puts every device in range (the default).
+    void SetRange(int first, int count);
+    bool InRange(const std::string& address) const;
+
+    // The air's own accounting of the adapter's pages and links.
+    struct PageFigures {
+        int pages = 0;       // pages that ended
+        int mostAtOnce = 0;  // the most pages on the air together
+        int64_t firstStartUs = 0;
+        int64_t lastEndUs = 0;  // steady-clock microseconds
+    };
+    PageFigures Pages() const;
+    AdapterShare::LinkFigures Throughput(const std::string& address) const;
+    int MostLinksSharing() const;
 
     bool IsPaired(const std::string& address) const;
     int OpenConnections() const;
@@ -77,6 +108,7 @@ private:
         uint32_t classOfDevice = 0;
         std::shared_ptr<EmulatedLuminaire> luminaire;  // null for other devices
         bool paired = false;
+        int position = 0;
     };
     struct Discovery {
         std::shared_ptr<wcl::DiscoverySink> sink;
@@ -89,6 +121,14 @@ private:
     void SetPaired(const std::string& address, bool paired);
     std::shared_ptr<wcl::PairingSink> Authenticator() const;
     void LinkOpened(int delta);
+    // Runs `done` once `bytes` for the link have crossed the adapter; at
+    // once when throughput is unlimited. On the air's thread only.
+    void Transmit(const std::string& link, size_t bytes, std::function<void()> done);
+    void PumpAdapter(std::optional<int64_t> end);
+    void PacketEnded();
+    // The page slot of a connect asked for now: how long until it ends, in µs.
+    int64_t ReservePage();
+    bool DeviceInRange(const Device& device) const;
     void RecordDelivery(std::chrono::steady_clock::time_point written,
                         std::chrono::steady_clock::time_point due);
 
@@ -103,6 +143,17 @@ private:
     int openLinks_ = 0;
     int discoveriesStarted_ = 0;
     DeliveryFigures delivered_;
+    int pageMs_ = 0;
+    int64_t pageFreeUs_ = 0;
+    int pagesOnAir_ = 0;
+    PageFigures pageFigures_;
+    int rangeFirst_ = 0;
+    int rangeCount_ = -1;
+    // The adapter's shared throughput: its own lock, taken alone.
+    mutable std::mutex adapterMutex_;
+    std::unique_ptr<AdapterShare> adapter_;
+    std::map<uint64_t, std::function<void()>> transfers_;
+    uint64_t nextTransfer_ = 0;
     // Last: its thread stops before the state above goes away.
     Scheduler scheduler_;
 };
