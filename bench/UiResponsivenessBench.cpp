@@ -93,11 +93,13 @@ public:
             const auto now = Clock::now();
             const double late = std::chrono::duration<double, std::milli>(now - due_).count();
             worst_ = std::max(worst_, late);
+            lateness_.push_back(late);
             due_ = now + std::chrono::milliseconds(kPeriodMs);
         });
     }
     void Start() {
         worst_ = 0;
+        lateness_.clear();
         due_ = Clock::now() + std::chrono::milliseconds(kPeriodMs);
         timer_.start(kPeriodMs);
     }
@@ -105,12 +107,24 @@ public:
         timer_.stop();
         return worst_;
     }
+    // The lateness 99 % of the ticks stayed under: apart from the worst,
+    // it tells a stall of the program from the odd stall of a busy machine.
+    double Percentile99() {
+        if (lateness_.empty()) {
+            return 0;
+        }
+        const size_t at = lateness_.size() * 99 / 100;
+        std::nth_element(lateness_.begin(), lateness_.begin() + static_cast<long>(at),
+                         lateness_.end());
+        return lateness_[at];
+    }
 
 private:
     static constexpr int kPeriodMs = 5;
     QTimer timer_;
     Clock::time_point due_;
     double worst_ = 0;
+    std::vector<double> lateness_;
 };
 
 // The first paint of the main window.
@@ -377,9 +391,9 @@ int main(int argc, char** argv) {
                 }
             }
             std::replace(said.begin(), said.end(), '\n', ' ');
-            std::printf("  %-38s %7lld ms   worst %5.1f ms%s   [%s]\n", action.name,
-                        static_cast<long long>(ms), worst, worst < 50 ? "" : "  OVER",
-                        said.c_str());
+            std::printf("  %-38s %7lld ms   worst %5.1f ms%s  99%% %5.1f ms   [%s]\n", action.name,
+                        static_cast<long long>(ms), worst, worst < 50 ? "     " : " OVER",
+                        probe.Percentile99(), said.c_str());
         }
         std::printf(
             "process start to main window shown:   %.3f s (first paint %.3f s)  "
