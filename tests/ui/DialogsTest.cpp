@@ -118,7 +118,8 @@ TEST_F(DialogsTest, DateDialogPickersGetFromSystemAndRefuseOutOfRange) {
         Named<QPushButton>(dialog, "getFromSystem")->setFocus();
         ClickOk(dialog);
         stayedOpen = dialog->isVisible();
-        QWidget* focus = QApplication::focusWidget();
+        // The window's focus, whether or not the platform made it active yet.
+        QWidget* focus = dialog->focusWidget();
         dateFocused = focus == date || (focus != nullptr && focus->parentWidget() == date);
         static_cast<QDialog*>(dialog)->reject();
     });
@@ -165,7 +166,7 @@ TEST_F(DialogsTest, ChangePasswordRefusalFocusesTheFieldToCorrect) {
             Named<QLineEdit>(dialog, "oldPassword")->setFocus();
             ClickOk(dialog);
             stayedOpen = dialog->isVisible();
-            if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            if (auto* field = qobject_cast<QLineEdit*>(dialog->focusWidget())) {
                 focused = field->objectName();
                 selected = field->selectedText();
                 text = field->text();
