@@ -63,13 +63,18 @@ std::optional<std::string> InfoValue(SqlEngine& engine, const char* name) {
 // it is something else, or newer than `known`.
 int CurrentVersion(SqlEngine& engine, int known) {
     if (!engine.HasTable("reg_info")) {
-        if (engine.GetKind() == SqlEngine::Kind::Sqlite &&
-            !engine.Run("SELECT 1 FROM sqlite_master LIMIT 1").empty()) {
+        if (engine.GetKind() != SqlEngine::Kind::Sqlite ||
+            engine.Run("SELECT 1 FROM sqlite_master LIMIT 1").empty()) {
+            return 0;
+        }
+        // Another program creating the register commits all its tables at
+        // once, possibly between the two looks: ask again before calling the
+        // file foreign.
+        if (!engine.HasTable("reg_info")) {
             throw RegisterError("Site register " + engine.Where() +
                                 ": the file is a database of another program, not a site "
                                 "register; it was left as it is.");
         }
-        return 0;
     }
     const auto format = InfoValue(engine, "format");
     const auto text = InfoValue(engine, "schema_version");

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace reg {
 
@@ -138,10 +140,22 @@ std::vector<SqlRow> SqliteEngine::RunChecked(std::string_view sql,
     }
     std::vector<SqlRow> rows;
     const int columns = sqlite3_column_count(statement);
+    // SQLite answers "busy" at once, without waiting, where waiting could
+    // deadlock two programs: while a new file is switched to write-ahead
+    // logging, for one. Outside a transaction nothing has happened yet, so
+    // the statement is simply asked again until the busy time-out.
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.busyTimeoutMs);
     for (;;) {
         const int code = sqlite3_step(statement);
         if (code == SQLITE_DONE) {
             break;
+        }
+        if ((code & 0xFF) == SQLITE_BUSY && rows.empty() && sqlite3_get_autocommit(db_) != 0 &&
+            std::chrono::steady_clock::now() < giveUp) {
+            sqlite3_reset(statement);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
         }
         if (code != SQLITE_ROW) {
             Fail(code, sqlite3_stmt_readonly(statement) ? "cannot read" : "cannot record");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include <cstring>
 #include <functional>
@@ -304,12 +305,20 @@ TEST(SqliteRegisterTest, ProcessesWritingAtOnceTakeTurns) {
         if (pid == 0) {
             std::string error;
             auto site = SiteRegister::Open(path, error);
+            if (!site) {
+                std::fprintf(stderr, "child %d: %s\n", p, error.c_str());
+            }
             int ok = 0;
             for (int i = 0; site && i < kVisits; ++i) {
                 Visit visit;
-                if (site->BeginVisit(kAddress, "Main St 1", visit).Ok() &&
-                    site->EndVisit(visit).Ok()) {
+                RegisterStatus status = site->BeginVisit(kAddress, "Main St 1", visit);
+                if (status.Ok()) {
+                    status = site->EndVisit(visit);
+                }
+                if (status.Ok()) {
                     ++ok;
+                } else {
+                    std::fprintf(stderr, "child %d: %s\n", p, status.error.c_str());
                 }
             }
             _exit(ok == kVisits ? 0 : 1);
