@@ -1,8 +1,8 @@
 #include "cli/BatchRunner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "cli/CliMessageBoxes.h"
@@ -14,16 +14,26 @@ namespace cli {
 namespace {
 
 void RunOne(lnk::LuminaireRegistry& registry, int index, LuminaireResult& result,
-            const BatchRunner::Work& work) {
+            const BatchRunner::Options& options, const BatchRunner::Work& work) {
     if (const auto* lum = registry.At(index)) {
         result.address = lum->Address();
         result.name = lum->Name();
+    }
+    if (options.stop != nullptr && options.stop->Stopping()) {
+        result.NotDone("the run was stopped before it began");
+        return;
+    }
+    if (options.running != nullptr) {
+        ++*options.running;
     }
     CliMessageBoxes::Capture capture(result);
     try {
         work(index, result);
     } catch (const std::exception& e) {
         result.Fail(e.what());
+    }
+    if (options.running != nullptr) {
+        --*options.running;
     }
 }
 
@@ -32,13 +42,27 @@ void RunOne(lnk::LuminaireRegistry& registry, int index, LuminaireResult& result
 std::vector<LuminaireResult> BatchRunner::Run(lnk::LuminaireRegistry& registry,
                                               const std::vector<int>& indices, int jobs,
                                               const Work& work) {
+    Options options;
+    options.jobs = jobs;
+    return Run(registry, indices, options, work);
+}
+
+std::vector<LuminaireResult> BatchRunner::Run(lnk::LuminaireRegistry& registry,
+                                              const std::vector<int>& indices,
+                                              const Options& options, const Work& work) {
     std::vector<LuminaireResult> results(indices.size());
-    const size_t threads =
-        jobs < 1 ? indices.size() : std::min(indices.size(), static_cast<size_t>(jobs));
+    const size_t threads = options.jobs < 1
+                               ? indices.size()
+                               : std::min(indices.size(), static_cast<size_t>(options.jobs));
     std::atomic<size_t> next{0};
+    std::mutex doneMutex;
     auto worker = [&] {
         for (size_t i = next++; i < indices.size(); i = next++) {
-            RunOne(registry, indices[i], results[i], work);
+            RunOne(registry, indices[i], results[i], options, work);
+            if (options.done) {
+                std::lock_guard lock(doneMutex);
+                options.done(results[i]);
+            }
         }
     };
     {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
+#include "app/StopRequest.h"
 #include "cli/LuminaireResult.h"
 
 namespace lnk {
@@ -22,10 +24,25 @@ namespace cli {
 class BatchRunner {
 public:
     using Work = std::function<void(int index, LuminaireResult& result)>;
+    using Done = std::function<void(const LuminaireResult& result)>;
+
+    struct Options {
+        int jobs = 0;  // < 1: all at once
+        // Read before each luminaire: once stopping, the ones not begun are
+        // not done.
+        const app::StopRequest* stop = nullptr;
+        // Each luminaire's result as soon as it is known, one at a time.
+        Done done;
+        // Counts the luminaires at work, for whoever tells what a stop waits for.
+        std::atomic<int>* running = nullptr;
+    };
 
     // The results in the order of `indices`. jobs < 1 runs them all at once.
     static std::vector<LuminaireResult> Run(lnk::LuminaireRegistry& registry,
                                             const std::vector<int>& indices, int jobs,
+                                            const Work& work);
+    static std::vector<LuminaireResult> Run(lnk::LuminaireRegistry& registry,
+                                            const std::vector<int>& indices, const Options& options,
                                             const Work& work);
 };
 

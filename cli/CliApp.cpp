@@ -2,13 +2,16 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <atomic>
 #include <fstream>
+#include <map>
 
 #include "app/DataFolder.h"
 #include "app/SilentProgress.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliEnvironment.h"
 #include "cli/CliMessageBoxes.h"
+#include "cli/LuminaireSelection.h"
 #include "cli/ProgressBoard.h"
 #include "cli/ResultPrinter.h"
 #include "cli/ScanWindow.h"
@@ -65,6 +68,27 @@ std::optional<std::string> ReadPassword(const GlobalOptions& options, bool wante
     return secret;
 }
 
+int Interrupted(CliEnvironment& env, const std::string& what) {
+    env.err << "tarvek5-cli: interrupted" << (what.empty() ? "" : "; " + what) << '\n';
+    return CliApp::kExitInterrupted;
+}
+
+// What the run does about a stop, for the error stream.
+std::string StopText(app::StopRequest::Level level, bool scanning, int running, const Plan& plan) {
+    const std::string work =
+        std::to_string(running) + " " + (running == 1 ? plan.workName : plan.workNames);
+    const char* them = running == 1 ? "it" : "them";
+    if (level == app::StopRequest::Level::Abandoning) {
+        return running > 0 ? "abandoning " + work + "; press Ctrl-C again to quit at once"
+                           : "abandoning";
+    }
+    if (scanning) {
+        return "stopping the scan";
+    }
+    return running > 0 ? "waiting for " + work + " to finish; press Ctrl-C again to abandon " + them
+                       : "stopping";
+}
+
 }  // namespace
 
 Plan& PlanOf(CLI::App& sub, Plan& chosen, bool targets) {
@@ -72,7 +96,8 @@ Plan& PlanOf(CLI::App& sub, Plan& chosen, bool targets) {
     if (targets) {
         sub.add_option("luminaires", plan->selection.targets,
                        "Bluetooth addresses or name patterns (\"Main St *\")");
-        sub.add_flag("--all", plan->selection.all, "every connected luminaire");
+        sub.add_flag("--all", plan->selection.all,
+                     "every luminaire in range (seven get a link; the rest are not done)");
     }
     sub.callback([plan, &chosen] { chosen = *plan; });
     return *plan;
@@ -127,6 +152,19 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     if (plan.defaultAll && plan.selection.targets.empty()) {
         plan.selection.all = true;
     }
+
+    app::StopRequest stop;
+    ProgressBoard board(env.err, env.terminal, !options.noProgress);
+    std::atomic<int> running{0};
+    std::atomic<bool> scanning{false};
+    auto tell = [&](app::StopRequest::Level level) {
+        const std::string text = StopText(level, scanning, running, plan);
+        board.Above([&] { env.err << "tarvek5-cli: " << text << '\n' << std::flush; });
+    };
+    // Destroyed before what `tell` uses.
+    const std::shared_ptr<void> watch =
+        env.watchSignals ? env.watchSignals(stop, tell) : std::shared_ptr<void>();
+
     std::string error;
     const std::string backend = sim::BackendFromOptions(options.demo, options.backend, error);
     if (!error.empty()) {
@@ -142,6 +180,9 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
         return UsageError(env, error);
     }
     const auto password = ReadPassword(options, plan.needsPassword, env, error);
+    if (stop.Stopping()) {
+        return Interrupted(env, "nothing was done");
+    }
     if (!error.empty()) {
         return UsageError(env, error);
     }
@@ -150,39 +191,82 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     }
 
     CliMessageBoxes boxes(env.err, options.yes);
-    ProgressBoard board(env.err, env.terminal, !options.noProgress);
     lnk::LuminaireRegistry registry(boxes);
     if (!registry.StartScanThread(nullptr)) {
         env.err << "tarvek5-cli: the scan could not start\n";
         return kExitFailed;
     }
-    ScanWindow scanWindow(env.err, env.terminal && !options.noProgress);
+    if (!plan.selection.all) {
+        // The links go to the luminaires named, so any of them can be reached.
+        registry.SetConnectChoice(
+            [&plan](const lnk::CCommunicationLuminaire& lum) { return plan.selection.Wants(lum); });
+    }
+    ScanWindow scanWindow(env.err, env.terminal && !options.noProgress, stop);
+    scanning = true;
     registry.Scan(scanWindow);
+    scanning = false;
+    if (stop.Stopping()) {
+        return Interrupted(env, "stopped during the scan; nothing was done");
+    }
     if (!registry.RadioFound()) {
         return kExitFailed;  // the scan has said so
     }
-    const auto indices = plan.selection.Resolve(registry, error);
-    if (!indices) {
+    const auto chosen = plan.selection.Resolve(registry, error);
+    if (!chosen) {
         env.err << "tarvek5-cli: " << error << '\n';
         return kExitFailed;
     }
 
-    RunContext context{registry, boxes, board, options, password};
+    ResultPrinter printer(env.out, options.json, sim::OnDemoStreet());
+    auto print = [&](const LuminaireResult& result) {
+        board.Above([&] { printer.PrintOne(result); });
+    };
+    std::map<int, LuminaireResult> byIndex;
+    for (const int index : chosen->leftOut) {
+        byIndex[index] = LuminaireSelection::LeftOut(*registry.At(index));
+        print(byIndex[index]);
+    }
+
+    RunContext context{registry, boxes, board, options, password, stop};
     const bool logsIn = password.has_value() && !plan.needsPassword;
-    auto results =
-        BatchRunner::Run(registry, *indices, options.jobs, [&](int index, LuminaireResult& result) {
+    BatchRunner::Options batch;
+    batch.jobs = options.jobs;
+    batch.stop = &stop;
+    batch.done = print;
+    batch.running = &running;
+    auto worked =
+        BatchRunner::Run(registry, chosen->work, batch, [&](int index, LuminaireResult& result) {
             if (logsIn && !LogIn(context, index, result)) {
+                return;
+            }
+            if (logsIn && stop.Stopping()) {
+                result.NotDone("the run was stopped after the login");
                 return;
             }
             plan.work(context, index, result);
         });
+    for (size_t i = 0; i < worked.size(); ++i) {
+        byIndex[chosen->work[i]] = std::move(worked[i]);
+    }
+    std::vector<LuminaireResult> results;  // registry order
+    for (auto& [index, result] : byIndex) {
+        results.push_back(std::move(result));
+    }
+
     bool finished = true;
     if (plan.finish && !plan.finish(context, results, error)) {
         env.err << "tarvek5-cli: " << error << '\n';
         finished = false;
     }
-    ResultPrinter printer(env.out, options.json, sim::OnDemoStreet());
-    printer.Print(results);
+    board.Above([&] { printer.PrintSummary(results, plan.notDoneName); });
+    for (const auto& result : results) {
+        if (!result.leftMidStep.empty()) {
+            env.err << "tarvek5-cli: " << result.name << ": " << result.leftMidStep << '\n';
+        }
+    }
+    if (stop.Stopping()) {
+        return Interrupted(env, "");
+    }
     return finished && ResultPrinter::AllOk(results) ? kExitOk : kExitFailed;
 }
 

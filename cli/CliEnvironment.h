@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "app/StopRequest.h"
 
 namespace cli {
 
@@ -25,11 +28,18 @@ struct CliEnvironment {
     // Chooses the folder of the settings and library (--data-dir, empty: by
     // app::DataFolder's rules). Unset: the working folder.
     std::function<bool(const std::string& chosen, std::string& error)> chooseDataFolder = {};
+    // Watches the stop signals (Ctrl-C, SIGTERM, SIGHUP) while the returned
+    // guard lives: each raises `stop` one level, and `tell` is then called
+    // with the level reached, on a thread of its own. Empty: no signals are
+    // watched (a test raises the stop itself).
+    std::function<std::shared_ptr<void>(app::StopRequest& stop,
+                                        std::function<void(app::StopRequest::Level)> tell)>
+        watchSignals = nullptr;
 };
 
 // The process's real environment: std::cout/std::cerr, a no-echo prompt on
 // the controlling terminal, the backend chosen from --backend and the
-// TARVEK_* environment variables.
+// TARVEK_* environment variables, the stop signals.
 CliEnvironment ProcessEnvironment();
 
 }  // namespace cli

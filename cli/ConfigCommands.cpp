@@ -5,6 +5,7 @@
 #include "cli/Subcommands.h"
 #include "config/ConfigDiff.h"
 #include "config/ConfigStore.h"
+#include "config/SchedulerTable.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
 #include "ops/configurations/ConfigurationSendFlow.h"
@@ -85,18 +86,29 @@ void AddWrite(CLI::App& config, Plan& chosen) {
     auto planned = std::make_shared<PlannedConfig>();
     planned->AddOptions(*write);
     Plan& plan = PlanOf(*write, chosen);
+    plan.workName = "configuration write";
+    plan.workNames = "configuration writes";
     plan.prepare = [planned](const GlobalOptions& options, std::string& error) {
         return planned->Load(options, error);
     };
     plan.work = [planned](RunContext& context, int index, LuminaireResult& result) {
         JobPorts ports(context, index);
         ports.ShowProgress(ops::ConfigurationSendFlow::kStepsPerLuminaire);
+        ops::ConfigurationSendFlow::WriteProgress progress;
         const bool failed = ops::ConfigurationSendFlow::Write(context.registry, index, planned->cfg,
-                                                              ports.Bundle());
-        if (failed && result.ok) {
+                                                              ports.Bundle(), &progress);
+        result.fields["configuration"] = planned->Label();
+        if (progress.stopped) {
+            result.NotDone("stopped before anything was written; it keeps its old configuration");
+        } else if (progress.abandoned) {
+            result.LeftMidStep(std::string("left with a partly written configuration: ") +
+                               (progress.parametersWritten ? "parameters and " : "") +
+                               std::to_string(progress.rowsWritten) + " of " +
+                               std::to_string(config::SchedulerTable::kRows) +
+                               " scheduler rows written; write the configuration again");
+        } else if (failed && result.ok) {
             result.Fail("configuration not written");
         }
-        result.fields["configuration"] = planned->Label();
     };
 }
 

@@ -9,10 +9,11 @@ namespace cli {
 namespace {
 
 // The job's bar lent to a flow as a window of its own: opening and closing
-// it leaves the bar in place for the rest of the job.
+// it leaves the bar in place for the rest of the job. A stop of the run is
+// its cancel button.
 class LentBar final : public app::Progress {
 public:
-    explicit LentBar(app::Progress& bar) : bar_(bar) {}
+    LentBar(app::Progress& bar, const app::StopRequest& stop) : bar_(bar), stop_(stop) {}
     bool Open() override { return true; }
     void SetRange(int upper) override { bar_.SetRange(upper); }
     void Step(int delta) override { bar_.Step(delta); }
@@ -20,11 +21,12 @@ public:
         bar_.SetText(field, text);
     }
     void Pump() override {}
-    bool Cancelled() override { return false; }
+    bool Cancelled() override { return stop_.Stopping(); }
     void Close() override {}
 
 private:
     app::Progress& bar_;
+    const app::StopRequest& stop_;
 };
 
 }  // namespace
@@ -32,7 +34,7 @@ private:
 JobPorts::JobPorts(RunContext& context, int index) : context_(context), bar_(context.Bar(index)) {}
 
 ops::Ports JobPorts::Bundle() {
-    return ops::Ports{context_.boxes, *this, *this, *this, *this};
+    return ops::Ports{context_.boxes, *this, *this, *this, *this, context_.stop};
 }
 
 std::optional<ops::LoginInput> JobPorts::AskLogin() {
@@ -43,17 +45,17 @@ std::optional<ops::LoginInput> JobPorts::AskLogin() {
 }
 
 bool JobPorts::RunUpgrade(ops::UpgradeDialog& dialog) {
-    LentBar bar(*bar_);
+    LentBar bar(*bar_, context_.stop);
     return dialog.PressUpgrade(bar);
 }
 
 bool JobPorts::RunAddressing(ops::AddressingDialog& dialog) {
-    LentBar bar(*bar_);
+    LentBar bar(*bar_, context_.stop);
     return dialog.PressOk(addressingDrivers_, bar);
 }
 
 std::unique_ptr<app::Progress> JobPorts::Make(ops::ProgressWindowKind) {
-    return std::make_unique<LentBar>(*bar_);
+    return std::make_unique<LentBar>(*bar_, context_.stop);
 }
 
 }  // namespace cli

@@ -42,35 +42,63 @@ bool LuminaireSelection::IsAddress(const std::string& target) {
     return true;
 }
 
-std::optional<std::vector<int>> LuminaireSelection::Resolve(const lnk::LuminaireRegistry& registry,
-                                                            std::string& error) const {
-    std::vector<bool> chosen(static_cast<size_t>(registry.Count()), false);
-    auto connected = [&](int i) { return registry.At(i)->connectedInScan.load(); };
-    if (all) {
-        for (int i = 0; i < registry.Count(); ++i) {
-            chosen[static_cast<size_t>(i)] = connected(i);
-        }
-    }
+bool LuminaireSelection::Wants(const lnk::CCommunicationLuminaire& lum) const {
+    return all || std::any_of(targets.begin(), targets.end(),
+                              [&](const std::string& target) { return Matches(lum, target); });
+}
+
+std::optional<LuminaireSelection::Chosen> LuminaireSelection::Resolve(
+    const lnk::LuminaireRegistry& registry, std::string& error) const {
+    // Only what this scan found counts; a luminaire known from an earlier
+    // scan but out of range now is not the run's business.
+    auto found = [&](int i) { return registry.At(i)->foundInDiscovery.load(); };
     for (const auto& target : targets) {
         bool any = false;
-        for (int i = 0; i < registry.Count(); ++i) {
-            if (connected(i) && Matches(*registry.At(i), target)) {
-                chosen[static_cast<size_t>(i)] = true;
-                any = true;
-            }
+        for (int i = 0; i < registry.Count() && !any; ++i) {
+            any = found(i) && Matches(*registry.At(i), target);
         }
         if (!any) {
-            error = "no connected luminaire matches \"" + target + "\"";
+            error = "no luminaire in range matches \"" + target + "\"";
             return std::nullopt;
         }
     }
-    std::vector<int> indices;
+    Chosen chosen;
     for (int i = 0; i < registry.Count(); ++i) {
-        if (chosen[static_cast<size_t>(i)]) {
-            indices.push_back(i);
+        const auto& lum = *registry.At(i);
+        if (!found(i) || !Wants(lum)) {
+            continue;
         }
+        (lum.connectedInScan ? chosen.work : chosen.leftOut).push_back(i);
     }
-    return indices;
+    return chosen;
+}
+
+std::string LuminaireSelection::ConnectionText(const lnk::CCommunicationLuminaire& lum) {
+    if (lum.connectedInScan) {
+        return "connected";
+    }
+    switch (lum.connectState.load()) {
+        case lnk::ConnectState::NoLink:
+            return "connect failed: the link did not open (out of range, refused or not paired)";
+        case lnk::ConnectState::NoIdentity:
+            return "connect failed: linked, but it did not say which program it runs";
+        case lnk::ConnectState::Cancelled:
+            return "connect failed: the scan was stopped";
+        case lnk::ConnectState::NotTried:
+        case lnk::ConnectState::Connected:
+            break;
+    }
+    return "not connected: all seven links were in use";
+}
+
+LuminaireResult LuminaireSelection::LeftOut(const lnk::CCommunicationLuminaire& lum) {
+    LuminaireResult result;
+    result.address = lum.Address();
+    result.name = lum.Name();
+    const std::string connection = ConnectionText(lum);
+    result.fields["connection"] = connection.substr(0, connection.find(':'));
+    result.NotDone(connection);
+    return result;
 }
 
 }  // namespace cli

@@ -16,7 +16,30 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kOutcomeTexts[] = {"not started", "cancelled", "upgraded", "failed"};
+constexpr const char* kOutcomeTexts[] = {"not started", "cancelled", "upgraded",
+                                         "failed",      "stopped",   "abandoned"};
+
+std::string BlocksText(const ops::FirmwareUpgradeFlow::Result& run) {
+    return std::to_string(run.blocksWritten) + " of " + std::to_string(run.blocks) +
+           " blocks written";
+}
+
+// How a stopped or abandoned upgrade left the luminaire, into its result.
+void TellStopped(const ops::FirmwareUpgradeFlow::Result& run, LuminaireResult& result) {
+    using Outcome = ops::FirmwareUpgradeFlow::Outcome;
+    if (run.outcome == Outcome::Stopped) {
+        result.NotDone(run.inBootloader
+                           ? "stopped before the first block; its bootloader still runs, as "
+                             "it did before; run the upgrade again"
+                           : "stopped before the first block; it runs its old application");
+    } else if (run.inBootloader) {
+        result.LeftMidStep("left in its bootloader, " + BlocksText(run) +
+                           "; run the upgrade again");
+    } else {
+        result.LeftMidStep("left mid-upgrade, " + BlocksText(run) +
+                           "; check its version and run the upgrade again");
+    }
+}
 
 // The file name the window suggests; a name two luminaires share gets the
 // address too, so parallel jobs never write one file.
@@ -36,8 +59,10 @@ void AddUpgrade(CLI::App& app, Plan& chosen) {
     auto* upgrade = app.add_subcommand("upgrade", "upgrade the firmware from an Intel HEX file");
     auto hexFile = std::make_shared<std::string>();
     upgrade->add_option("file", *hexFile, "Intel HEX file")->required()->check(CLI::ExistingFile);
-    PlanOf(*upgrade, chosen).work = [hexFile](RunContext& context, int index,
-                                              LuminaireResult& result) {
+    Plan& plan = PlanOf(*upgrade, chosen);
+    plan.workName = "upgrade";
+    plan.workNames = "upgrades";
+    plan.work = [hexFile](RunContext& context, int index, LuminaireResult& result) {
         JobPorts ports(context, index);
         ports.SetOpenFile(*hexFile);
         // The snapshot of the configuration is kept beside the library.
@@ -46,7 +71,10 @@ void AddUpgrade(CLI::App& app, Plan& chosen) {
             ops::FirmwareUpgradeFlow::Run(context.registry, index, ports.Bundle(), folder);
         result.fields["outcome"] = kOutcomeTexts[static_cast<size_t>(run.outcome)];
         result.fields["version"] = context.registry.At(index)->VersionText();
-        if (run.outcome != ops::FirmwareUpgradeFlow::Outcome::Upgraded && result.ok) {
+        using Outcome = ops::FirmwareUpgradeFlow::Outcome;
+        if (run.outcome == Outcome::Stopped || run.outcome == Outcome::Abandoned) {
+            TellStopped(run, result);
+        } else if (run.outcome != Outcome::Upgraded && result.ok) {
             result.Fail(std::string("upgrade ") + kOutcomeTexts[static_cast<size_t>(run.outcome)]);
         }
     };

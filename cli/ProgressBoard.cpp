@@ -91,6 +91,19 @@ void ProgressBoard::Update(size_t index, int position, int upper, const std::str
     }
 }
 
+void ProgressBoard::Above(const std::function<void()>& write) {
+    std::lock_guard lock(mutex_);
+    const bool wipe = enabled_ && terminal_ && drawn_ > 0;
+    if (wipe) {
+        err_ << "\x1b[" << drawn_ << "F\x1b[J" << std::flush;  // up over the bars, erase below
+        drawn_ = 0;
+    }
+    write();
+    if (wipe) {
+        Redraw();
+    }
+}
+
 void ProgressBoard::Redraw() {
     if (drawn_ > 0) {
         err_ << "\x1b[" << drawn_ << "F";  // back to the first bar's line

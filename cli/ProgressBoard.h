@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -27,6 +28,11 @@ public:
 
     // Called by the bars.
     void Update(size_t bar, int position, int upper, const std::string& text);
+
+    // Runs `write` (which prints a result or a message) with the bars out
+    // of its way: on the terminal they are wiped first and drawn again
+    // below what it printed. One at a time with the bars' own drawing.
+    void Above(const std::function<void()>& write);
 
 private:
     struct Bar {

@@ -65,12 +65,22 @@ void ReadReportRow(RunContext& context, const ReportArgs& args, int index,
     }
     fields["hours_by_level"] = bands;
 
+    // A stopped run reads no more; the row says what it lacks.
+    if (context.stop.Stopping()) {
+        fields["clock_offset_s"] = nullptr;
+        fields["configuration"] = nullptr;
+        result.Fail("clock and configuration not read: the run was stopped");
+        return;
+    }
     const auto clock = registry.ReadClock(index, lnk::kReportErrors);
     if (clock.value && clock->time.IsValid()) {
         fields["clock_offset_s"] =
             std::lround((clock->time.Days() - platform::DateTime::Now().Days()) * kSecondsPerDay);
     } else {
-        fields["clock_offset_s"] = nullptr;
+        fields["clock_offset_s"] = nullptr;  // a clock never set reads as invalid
+    }
+    if (!clock.value) {
+        result.Fail("clock not read");
     }
 
     const auto snapshot = ops::ReadConfigSnapshot(registry, index);

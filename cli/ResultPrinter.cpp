@@ -25,6 +25,7 @@ nlohmann::ordered_json ResultPrinter::ToJson(const LuminaireResult& result) {
     object["address"] = result.address;
     object["name"] = result.name;
     object["ok"] = result.ok;
+    object["done"] = result.done;
     object["messages"] = result.messages;
     for (const auto& [key, value] : result.fields.items()) {
         object[key] = value;
@@ -33,8 +34,9 @@ nlohmann::ordered_json ResultPrinter::ToJson(const LuminaireResult& result) {
 }
 
 std::string ResultPrinter::ToLine(const LuminaireResult& result) {
-    std::string line = Padded(result.address, 17) + "  " + Padded(result.name, 16) + "  " +
-                       Padded(result.ok ? "ok" : "FAILED", 6);
+    const char* state = result.ok ? "ok" : result.done ? "FAILED" : "NOT DONE";
+    std::string line =
+        Padded(result.address, 17) + "  " + Padded(result.name, 16) + "  " + Padded(state, 8);
     for (const auto& [key, value] : result.fields.items()) {
         if (value.is_primitive() && !value.is_null()) {
             line += "  " + key + "=" + Scalar(value);
@@ -49,14 +51,16 @@ bool ResultPrinter::AllOk(const std::vector<LuminaireResult>& results) {
 }
 
 void ResultPrinter::Print(const std::vector<LuminaireResult>& results) {
-    if (json_) {
-        for (const auto& result : results) {
-            out_ << ToJson(result).dump() << '\n';
-        }
-        return;
-    }
-    size_t failed = 0;
     for (const auto& result : results) {
+        PrintOne(result);
+    }
+    PrintSummary(results);
+}
+
+void ResultPrinter::PrintOne(const LuminaireResult& result) {
+    if (json_) {
+        out_ << ToJson(result).dump() << '\n';
+    } else {
         out_ << ToLine(result) << '\n';
         for (const auto& message : result.messages) {
             out_ << "    " << message << '\n';
@@ -64,11 +68,27 @@ void ResultPrinter::Print(const std::vector<LuminaireResult>& results) {
         for (const auto& detail : result.details) {
             out_ << "    " << detail << '\n';
         }
-        failed += result.ok ? 0 : 1;
     }
+    out_.flush();
+}
+
+void ResultPrinter::PrintSummary(const std::vector<LuminaireResult>& results,
+                                 const std::string& notDoneName) {
+    if (json_) {
+        return;
+    }
+    const auto notDone = static_cast<size_t>(std::count_if(
+        results.begin(), results.end(), [](const LuminaireResult& r) { return !r.done; }));
+    const auto ok = static_cast<size_t>(std::count_if(
+        results.begin(), results.end(), [](const LuminaireResult& r) { return r.ok; }));
     out_ << results.size() << (results.size() == 1 ? " luminaire" : " luminaires")
-         << (demo_ ? " on the demo street: " : ": ") << results.size() - failed << " ok, " << failed
-         << " failed\n";
+         << (demo_ ? " on the demo street: " : ": ") << ok << " ok, "
+         << results.size() - ok - notDone << " failed";
+    if (notDone > 0) {
+        out_ << ", " << notDone << " " << notDoneName;
+    }
+    out_ << '\n';
+    out_.flush();
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StopRequest.h"
 #include "cli/LuminaireResult.h"
 #include "cli/LuminaireSelection.h"
 
@@ -36,13 +37,15 @@ struct GlobalOptions {
 };
 
 // What a subcommand's work meets while it runs: the scanned registry, the
-// boxes, the progress bars and the password given for the run.
+// boxes, the progress bars, the password given for the run and the run's
+// stop request (Ctrl-C), which the flows read between luminaire commands.
 struct RunContext {
     lnk::LuminaireRegistry& registry;
     app::MessageBoxService& boxes;
     ProgressBoard& progress;
     const GlobalOptions& options;
     std::optional<std::string> password;
+    const app::StopRequest& stop = app::StopRequest::Never();
 
     // A progress bar for the luminaire at `index`, labelled with its name.
     std::unique_ptr<app::Progress> Bar(int index) const;
@@ -52,8 +55,14 @@ struct RunContext {
 // checks before the scan, the work per luminaire (run in parallel) and what
 // it does with all results at the end.
 struct Plan {
-    bool defaultAll = false;       // no target given: every connected luminaire
-    bool needsPassword = false;    // asks for a password even without --login
+    bool defaultAll = false;     // no target given: every luminaire in range
+    bool needsPassword = false;  // asks for a password even without --login
+    // What the work on one luminaire is called when a stop waits for it
+    // ("waiting for 3 upgrades to finish").
+    std::string workName = "luminaire";
+    std::string workNames = "luminaires";
+    // What the summary calls a luminaire it did nothing on.
+    std::string notDoneName = "not done";
     LuminaireSelection selection;  // filled from the positional targets
     // Before anything touches the air: read the files the command needs.
     // False with a one-line reason stops the run as a usage error.

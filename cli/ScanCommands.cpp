@@ -39,8 +39,10 @@ void AddScanCommands(CLI::App& app, Plan& chosen) {
     auto* scan = app.add_subcommand("scan", "find and connect the luminaires in range");
     Plan& scanPlan = PlanOf(*scan, chosen);
     scanPlan.defaultAll = true;
+    scanPlan.notDoneName = "not connected";
     scanPlan.work = [](RunContext& context, int index, LuminaireResult& result) {
         LuminaireFields::Identity(*context.registry.At(index), result.fields);
+        result.fields["connection"] = "connected";
     };
 
     auto* status = app.add_subcommand("status", "read status and counters");

@@ -68,8 +68,13 @@ bool UpgradeController::ReadCurrent() {
 }
 
 UpgradeController::DialogResult UpgradeController::PressUpgrade(
-    std::span<const CFirmwareRecord> blocks, const ImageInfo& info, app::Progress& progress) {
+    std::span<const CFirmwareRecord> blocks, const ImageInfo& info, app::Progress& progress,
+    const app::StopRequest& stop) {
     succeeded_ = false;
+    stopped_ = false;
+    abandoned_ = false;
+    leftInBootloader_ = false;
+    blocksWritten_ = 0;
     // The dialog refuses an image without its marker before offering the
     // button; an empty or unmarked image never reaches the luminaire.
     if (!info.valid || blocks.empty()) {
@@ -83,13 +88,19 @@ UpgradeController::DialogResult UpgradeController::PressUpgrade(
         return DialogResult::Cancel;
     }
 
-    UpgradeWorker worker(registry_, index_, blocks, info.totalLength, info.crc, progress);
+    UpgradeWorker worker(registry_, index_, blocks, info.totalLength, info.crc, progress, stop);
     {
         // The window repaints between blocks but takes no input meanwhile.
         app::WaitCursor busy;
         succeeded_ = worker.Run();
     }
     reached_ = worker.Reached();
+    stopped_ = worker.Stopped();
+    abandoned_ = worker.Abandoned();
+    blocksWritten_ = worker.BlocksWritten();
+    if (abandoned_) {
+        return DialogResult::Ok;  // left as it is, on the user's word
+    }
 
     // A worker that failed may leave the bootloader running: start whatever
     // application it holds, once.
@@ -100,6 +111,7 @@ UpgradeController::DialogResult UpgradeController::PressUpgrade(
     } else if (*state != boot::kApplicationRuns) {
         if (!LeaveBootloader(registry_, index_, cursorOnly).Succeeded()) {
             succeeded_ = false;
+            leftInBootloader_ = true;
         }
     }
     return DialogResult::Ok;
@@ -121,7 +133,7 @@ void UpgradeController::Finish(DialogResult result) {
                 lum->serviced = true;
             }
             boxes_.ShowId(owner_, app::ids::kFirmwareUpgraded, app::MessageIcon::Information);
-        } else {
+        } else if (!stopped_) {
             std::string text = app::StringTable::Load(app::ids::kFirmwareUpgradeError);
             const std::string note = failureNote_ ? failureNote_() : std::string();
             if (!note.empty()) {

@@ -8,6 +8,7 @@
 
 #include "app/MessageBoxService.h"
 #include "app/Progress.h"
+#include "app/StopRequest.h"
 #include "firmware/CFirmwareRecord.h"
 #include "firmware/FirmwareIdentity.h"
 #include "firmware/ImageInfo.h"
@@ -50,14 +51,25 @@ public:
 
     // "Upgrade" pressed: the compatibility check (Cancel and its message
     // when refused), the worker, then `3` once if the bootloader still runs.
-    // Ok whenever the worker ran; Succeeded() tells how it went.
+    // Ok whenever the worker ran; Succeeded() tells how it went. The worker
+    // reads `stop` (see UpgradeWorker); after an abandoned run nothing more
+    // is sent.
     DialogResult PressUpgrade(std::span<const CFirmwareRecord> blocks, const ImageInfo& info,
-                              app::Progress& progress);
+                              app::Progress& progress,
+                              const app::StopRequest& stop = app::StopRequest::Never());
     bool Succeeded() const { return succeeded_; }
     UpgradeWorker::Stage Reached() const { return reached_; }
+    // How the last run ended on a stop request, and how far it wrote.
+    bool Stopped() const { return stopped_; }
+    bool Abandoned() const { return abandoned_; }
+    size_t BlocksWritten() const { return blocksWritten_; }
+    // The bootloader still ran after the run and refused to (or could not)
+    // start an application.
+    bool LeftInBootloader() const { return leftInBootloader_; }
 
     // After the dialog closed: reads the luminaire back, tells the user how
-    // the upgrade went (after Ok) and ends the busy state.
+    // the upgrade went (after Ok; a run stopped on request gets no box) and
+    // ends the busy state.
     void Finish(DialogResult result);
     // Asked for once when a failed upgrade is told: a further paragraph for
     // the failure message (empty for none), so the user reads one box.
@@ -82,6 +94,10 @@ private:
     bool succeeded_ = false;
     UpgradeWorker::Stage reached_ = UpgradeWorker::Stage::RunState;
     std::function<std::string()> failureNote_;
+    bool stopped_ = false;
+    bool abandoned_ = false;
+    bool leftInBootloader_ = false;
+    size_t blocksWritten_ = 0;
 };
 
 }  // namespace firmware

@@ -47,17 +47,33 @@ void UpgradeWorker::StepBudget::Finish() {
 
 UpgradeWorker::UpgradeWorker(lnk::LuminaireRegistry& registry, int index,
                              std::span<const CFirmwareRecord> blocks, uint32_t totalLength,
-                             uint16_t imageCrc, app::Progress& progress)
+                             uint16_t imageCrc, app::Progress& progress,
+                             const app::StopRequest& stop)
     : registry_(registry),
       index_(index),
       blocks_(blocks),
       totalLength_(totalLength),
       imageCrc_(imageCrc),
-      progress_(progress) {}
+      progress_(progress),
+      stop_(stop) {}
 
 bool UpgradeWorker::Fail(Stage stage) {
     stage_ = stage;
     return false;
+}
+
+bool UpgradeWorker::StopBefore(Stage stage) {
+    if (!stop_.Stopping()) {
+        return false;
+    }
+    stopped_ = true;
+    stage_ = stage;
+    return true;
+}
+
+bool UpgradeWorker::Abandon() {
+    abandoned_ = abandoned_ || stop_.Abandoning();
+    return abandoned_;
 }
 
 bool UpgradeWorker::Run() {
@@ -67,6 +83,9 @@ bool UpgradeWorker::Run() {
     }
     if (*state == boot::kApplicationRuns) {
         progress_.SetRange(RangeFor(blocks_.size(), kFixedStepsFromApplication));
+        if (StopBefore(Stage::Enter)) {
+            return false;
+        }
         if (!EnterBootloader(registry_, index_).Answered() ||
             !WaitForRunState(boot::kBootloaderRuns, kEnterLimitMs, kEnterSteps)) {
             return Fail(Stage::Enter);
@@ -86,25 +105,30 @@ bool UpgradeWorker::Run() {
     progress_.SetText(app::ProgressText::BootloaderName, bootloader_.name);
     progress_.SetText(app::ProgressText::BootloaderVersion, bootloader_.version);
 
+    // The erase is the last point where the old application is still
+    // there to go back to; from here on the image is written to its end.
+    if (StopBefore(Stage::Erase)) {
+        return false;
+    }
     if (!Erase()) {
         return Fail(Stage::Erase);
     }
     if (!WriteBlocks()) {
         return Fail(Stage::Write);
     }
-    if (!CheckImageCrc(registry_, index_, imageCrc_).Succeeded()) {
+    if (Abandon() || !CheckImageCrc(registry_, index_, imageCrc_).Succeeded()) {
         return Fail(Stage::CheckCrc);
     }
-    if (!FinishImage(registry_, index_).Succeeded()) {
+    if (Abandon() || !FinishImage(registry_, index_).Succeeded()) {
         return Fail(Stage::Finish);
     }
-    if (!LeaveBootloader(registry_, index_).Succeeded()) {
+    if (Abandon() || !LeaveBootloader(registry_, index_).Succeeded()) {
         return Fail(Stage::Leave);
     }
     if (!WaitForRunState(boot::kApplicationRuns, kRestartLimitMs, kRestartSteps)) {
         return Fail(Stage::Restart);
     }
-    if (!Confirmed(ConfirmApplication(registry_, index_))) {
+    if (Abandon() || !Confirmed(ConfirmApplication(registry_, index_))) {
         return Fail(Stage::Confirm);
     }
     stage_ = Stage::Done;
@@ -124,7 +148,7 @@ bool UpgradeWorker::WaitForRunState(uint8_t wanted, int64_t limitMs, int steps) 
         }
         budget.Tick();
         progress_.Pump();
-        if (NowMs() - start > limitMs) {
+        if (Abandon() || NowMs() - start > limitMs) {
             return false;
         }
     }
@@ -136,7 +160,7 @@ bool UpgradeWorker::Erase() {
     }
     const int64_t start = NowMs();
     StepBudget budget(progress_, kEraseSteps);
-    if (!WaitReady(start, kEraseLimitMs, boot::kStatusErasing, kEraseSleepMs, &budget)) {
+    if (!WaitReady(start, kEraseLimitMs, boot::kStatusErasing, kEraseSleepMs, &budget, true)) {
         return false;
     }
     budget.Finish();
@@ -145,20 +169,25 @@ bool UpgradeWorker::Erase() {
 
 bool UpgradeWorker::WriteBlocks() {
     for (block_ = 0; block_ < blocks_.size(); ++block_) {
-        const int64_t sent = NowMs();
-        if (!WriteBlock(registry_, index_, blocks_[block_]).Succeeded() ||
-            !WaitReady(sent, kBlockLimitMs, boot::kStatusWriting, kWriteSleepMs, nullptr)) {
+        if (Abandon()) {
             return false;
         }
+        const int64_t sent = NowMs();
+        if (!WriteBlock(registry_, index_, blocks_[block_]).Succeeded() ||
+            !WaitReady(sent, kBlockLimitMs, boot::kStatusWriting, kWriteSleepMs, nullptr, false)) {
+            return false;
+        }
+        written_ = block_ + 1;
         progress_.Step();
     }
     return true;
 }
 
 // Polls `4` until the bootloader is ready; `busyStatus` means "ask again
-// after a sleep", any other status is a failure.
+// after a sleep", any other status is a failure. A block's short write is
+// waited out even when abandoning, so the count of blocks written is exact.
 bool UpgradeWorker::WaitReady(int64_t start, int64_t limitMs, uint8_t busyStatus, int64_t sleepMs,
-                              StepBudget* steps) {
+                              StepBudget* steps, bool abandonable) {
     auto& clock = platform::Clock::Current();
     for (;;) {
         const auto status = ReadBootStatus(registry_, index_);
@@ -176,7 +205,7 @@ bool UpgradeWorker::WaitReady(int64_t start, int64_t limitMs, uint8_t busyStatus
             steps->Tick();
         }
         progress_.Pump();
-        if (clock.NowMs() - start > limitMs) {
+        if ((abandonable && Abandon()) || clock.NowMs() - start > limitMs) {
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "app/WaitCursor.h"
 #include "link/CCommunicationThread.h"
+#include "link/CancelSource.h"
 #include "platform/UiPump.h"
 
 namespace lnk {
@@ -66,13 +67,20 @@ bool CCommunicationLuminaire::HandAndWait(uint8_t command, const Message* reques
 
 bool CCommunicationLuminaire::ConnectLuminaire(CancelSource* cancel) {
     communicationError = true;
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->CancelRequested(); };
     if (!threadRunning_ || !HandAndWait(kCmdConnect, nullptr, cancel)) {
+        connectState = cancelled() ? ConnectState::Cancelled : ConnectState::NoLink;
         return false;
     }
     const RequestChannel::ConnectOutcome outcome = channel_.Connected();
     if (outcome.connected) {
         communicationError = false;
         bootloader = outcome.bootloader;
+        connectState = ConnectState::Connected;
+    } else if (outcome.linkedWithoutIdentity) {
+        connectState = ConnectState::NoIdentity;
+    } else {
+        connectState = cancelled() ? ConnectState::Cancelled : ConnectState::NoLink;
     }
     return outcome.connected;
 }

@@ -23,6 +23,15 @@ class CCommunicationThread;
 // Access state derived from the status record.
 enum class AccessState : uint8_t { PasswordNeeded = 0, LoggedIn = 1, Forced100 = 2 };
 
+// How a luminaire's connect in the last scan went.
+enum class ConnectState : uint8_t {
+    NotTried,  // found, but not tried (seven links in use, or not chosen)
+    Connected,
+    NoLink,      // the link didn't open: out of range, refused, pairing failed
+    NoIdentity,  // linked, but no usable answer to `v`
+    Cancelled,   // the scan was cancelled while it connected
+};
+
 // One discovered luminaire: its identity and last known state as the list
 // shows them, the request channel shared with its communication thread, and
 // the operations that hand a command to that thread and wait for it.
@@ -86,6 +95,7 @@ public:
     AnswerSink* Window() const { return window_; }
     std::atomic<bool> connectedInScan{false};
     std::atomic<bool> foundInDiscovery{false};
+    std::atomic<ConnectState> connectState{ConnectState::NotTried};
     std::atomic<int> listIndex{-1};
     std::atomic<bool> communicationError{true};
     std::atomic<bool> bootloader{false};

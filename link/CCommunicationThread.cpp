@@ -78,8 +78,9 @@ int CCommunicationThread::Run() {
 void CCommunicationThread::RunCommand(uint8_t command) {
     switch (command) {
         case kCmdConnect: {
+            linkedWithoutIdentity_ = false;
             const bool ok = OpenConnection();
-            channel_.CompleteConnect(ok, bootloader_);
+            channel_.CompleteConnect({ok, bootloader_, !ok && linkedWithoutIdentity_});
             break;
         }
         case kCmdDisconnect:
@@ -185,12 +186,14 @@ bool CCommunicationThread::OpenConnection() {
 
     Message identity;
     if (!engine_.Transact(Message::Request('v'), TransactionEngine::kTimeoutMs, identity)) {
+        linkedWithoutIdentity_ = true;
         CloseConnection();
         return false;
     }
     const auto data = identity.Data();
     if (data.size() < 7) {
         // Too short to name the program: no identity, no connection.
+        linkedWithoutIdentity_ = true;
         CloseConnection();
         return false;
     }

@@ -57,6 +57,8 @@ private:
     bool connected_ = false;
     // Read with the identity; a connect that finds the link up keeps it.
     bool bootloader_ = false;
+    // The last connect opened the link but read no identity.
+    bool linkedWithoutIdentity_ = false;
     uint8_t pending_ = 0;
     AnswerSink* window_ = nullptr;
     std::string address_;

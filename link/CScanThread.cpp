@@ -85,6 +85,7 @@ void CScanThread::DisconnectAll(bool clearFound) {
         lum->connectedInScan = false;
         if (clearFound) {
             lum->foundInDiscovery = false;
+            lum->connectState = ConnectState::NotTried;
         }
     }
 }
@@ -99,10 +100,12 @@ void CScanThread::RunScan() {
 
     bool cancelled = Cancelled();
     int connected = 0;
+    // Called without the registry's lock: it may read the luminaire's name.
+    const LuminaireRegistry::ConnectChoice choice = registry_.GetConnectChoice();
     for (const bool servicedPass : {false, true}) {
         for (int i = registry_.Count(); i-- > 0 && !cancelled && connected < kMaxConnected;) {
             auto& lum = *registry_.At(i);
-            if (!lum.foundInDiscovery || lum.serviced != servicedPass) {
+            if (!lum.foundInDiscovery || lum.serviced != servicedPass || (choice && !choice(lum))) {
                 continue;
             }
             if (lum.ConnectLuminaire(&registry_)) {

@@ -102,6 +102,16 @@ void LuminaireRegistry::SetFoundCount(int count) {
     foundCount_ = count;
 }
 
+void LuminaireRegistry::SetConnectChoice(ConnectChoice choice) {
+    CriticalSectionGuard guard(lock_);
+    connectChoice_ = std::move(choice);
+}
+
+LuminaireRegistry::ConnectChoice LuminaireRegistry::GetConnectChoice() const {
+    CriticalSectionGuard guard(lock_);
+    return connectChoice_;
+}
+
 int LuminaireRegistry::FoundCount() const {
     CriticalSectionGuard guard(lock_);
     return foundCount_;

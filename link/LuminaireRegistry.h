@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -55,6 +56,13 @@ public:
     // return false when the user cancelled (or nothing could run).
     bool Scan(app::Progress& splash) { return RunScan(splash); }
     bool Rescan(app::Progress& dialog) { return RunScan(dialog); }
+    // Which of the luminaires a discovery finds the scan may connect (at most
+    // seven, in its usual order); empty, the default: any of them. A caller
+    // that names its luminaires sets this, so that the ones named get the
+    // links. Set it while no scan runs; it is called on the scan thread.
+    using ConnectChoice = std::function<bool(const CCommunicationLuminaire&)>;
+    void SetConnectChoice(ConnectChoice choice);
+    ConnectChoice GetConnectChoice() const;
     // Set while the scan thread is being stopped (the main window's closing flag).
     void SetClosingFlag(std::atomic<bool>* flag) { closingFlag_ = flag; }
 
@@ -201,9 +209,10 @@ private:
     std::vector<std::unique_ptr<CCommunicationLuminaire>> luminaires_;
     std::unique_ptr<CScanThread> scanThread_;
     RequestChannel channel_;                  // the scan command
-    mutable platform::CriticalSection lock_;  // window_, foundCount_
+    mutable platform::CriticalSection lock_;  // window_, foundCount_, connectChoice_
     AnswerSink* window_ = nullptr;
     int foundCount_ = 0;
+    ConnectChoice connectChoice_;
     std::atomic<bool> radioFound_{false};
     bool started_ = false;
     std::atomic<bool>* closingFlag_ = nullptr;

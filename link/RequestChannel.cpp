@@ -67,10 +67,10 @@ CancelSource* RequestChannel::Cancel() const {
     return cancel_;
 }
 
-void RequestChannel::CompleteConnect(bool connected, bool bootloader) {
+void RequestChannel::CompleteConnect(const ConnectOutcome& outcome) {
     {
         CriticalSectionGuard guard(lock_);
-        connect_ = {connected, bootloader};
+        connect_ = outcome;
     }
     doneEvent_.Set();
 }

@@ -30,6 +30,8 @@ public:
     struct ConnectOutcome {
         bool connected = false;
         bool bootloader = false;
+        // The link came up but the luminaire didn't say which program runs.
+        bool linkedWithoutIdentity = false;
     };
 
     RequestChannel() = default;
@@ -58,7 +60,7 @@ public:
     [[nodiscard]] Taken TakeRequest() const;
     [[nodiscard]] CancelSource* Cancel() const;
     // Store the outcome and set the done event.
-    void CompleteConnect(bool connected, bool bootloader);
+    void CompleteConnect(const ConnectOutcome& outcome);
     void CompleteSync(bool ok, const Message& answer);
     // Stores the outcome only: the requester went on when the request was taken.
     void StoreAsync(bool ok, const Message& answer);

@@ -70,7 +70,11 @@ bool GateSelection(const std::vector<SelectedLuminaire>& selected, const Ports& 
 }  // namespace
 
 bool ConfigurationSendFlow::Write(lnk::LuminaireRegistry& registry, int index,
-                                  const config::CLuminaireConfig& cfg, const Ports& ports) {
+                                  const config::CLuminaireConfig& cfg, const Ports& ports,
+                                  WriteProgress* progress) {
+    WriteProgress local;
+    WriteProgress& got = progress != nullptr ? *progress : local;
+    got = WriteProgress{};
     lnk::CCommunicationLuminaire* luminaire = registry.At(index);
     if (luminaire == nullptr) {
         (void)registry.Checked(index);  // says so
@@ -94,15 +98,25 @@ bool ConfigurationSendFlow::Write(lnk::LuminaireRegistry& registry, int index,
     }
     ports.list.StepProgress();
 
+    if (!failed && ports.stop.Stopping()) {
+        got.stopped = true;
+        failed = true;
+    }
     if (!failed) {
         failed = !Written(config::WriteParameters(registry, index, cfg), ports, *luminaire, true);
+        got.parametersWritten = !failed;
     }
     ports.list.StepProgress();
 
     for (int row = 0; row < config::SchedulerTable::kRows; ++row) {
+        if (!failed && ports.stop.Abandoning()) {
+            got.abandoned = true;
+            failed = true;
+        }
         if (!failed) {
             failed = !Written(config::WriteSchedulerRow(registry, index, cfg, row), ports,
                               *luminaire, false);
+            got.rowsWritten += failed ? 0 : 1;
         }
         ports.list.StepProgress();
     }
@@ -124,6 +138,10 @@ bool ConfigurationSendFlow::WriteToSelection(lnk::LuminaireRegistry& registry,
     ports.list.ShowProgress(static_cast<int>(selected.size()) * kStepsPerLuminaire);
     bool failures = false;
     for (const auto& s : selected) {
+        if (ports.stop.Stopping()) {
+            failures = true;
+            break;
+        }
         failures = Write(registry, s.index, cfg, ports) || failures;
     }
     ports.list.HideProgress();

@@ -43,17 +43,31 @@ public:
                      const std::vector<SelectedLuminaire>& selected, int level,
                      config::ConfigLibrary& library, const Ports& ports);
 
+    // How far one luminaire's write sequence got on a stop request.
+    struct WriteProgress {
+        bool stopped = false;    // stopped before anything was written
+        bool abandoned = false;  // left mid-sequence: some of it is written
+        bool parametersWritten = false;
+        int rowsWritten = 0;  // scheduler rows
+    };
+
     // The write sequence for every selected luminaire, top to bottom, under
-    // the page's bar. True when any luminaire failed.
+    // the page's bar. True when any luminaire failed; after a stop request
+    // no further luminaire is started (and that counts as failed).
     static bool WriteToSelection(lnk::LuminaireRegistry& registry,
                                  const std::vector<SelectedLuminaire>& selected,
                                  const config::CLuminaireConfig& cfg, const Ports& ports);
 
     // The write sequence for one luminaire: factory record and compatibility,
     // parameters, the eight scheduler rows, status. Marks it serviced or
-    // not and refreshes its row. True when it failed.
+    // not and refreshes its row. True when it failed. A stop request is read
+    // before the parameters are written; once they are, the rows follow
+    // unless the request is raised to abandoning, so the luminaire keeps
+    // either its whole old configuration or the whole new one. `progress`,
+    // when given, tells how far it got.
     static bool Write(lnk::LuminaireRegistry& registry, int index,
-                      const config::CLuminaireConfig& cfg, const Ports& ports);
+                      const config::CLuminaireConfig& cfg, const Ports& ports,
+                      WriteProgress* progress = nullptr);
 };
 
 }  // namespace ops

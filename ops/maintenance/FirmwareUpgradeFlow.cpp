@@ -50,6 +50,10 @@ FirmwareUpgradeFlow::Result FirmwareUpgradeFlow::Run(lnk::LuminaireRegistry& reg
     PageHost host(registry, ports.list);
     firmware::UpgradeController controller(registry, index, ports.boxes, &host);
     controller.SetOwner(owner);
+    if (ports.stop.Stopping()) {
+        result.outcome = Outcome::Stopped;
+        return result;
+    }
     if (!controller.CheckAccess()) {
         return result;
     }
@@ -80,15 +84,36 @@ FirmwareUpgradeFlow::Result FirmwareUpgradeFlow::Run(lnk::LuminaireRegistry& reg
         return result;
     }
 
+    if (ports.stop.Stopping()) {
+        controller.Finish(firmware::UpgradeController::DialogResult::Cancel);
+        ports.list.SetBusy(false);
+        result.outcome = Outcome::Stopped;
+        return result;
+    }
+
     UpgradeSnapshot snapshot(registry, index, ports, snapshotFolder);
     // A failed upgrade's message also says where the snapshot is kept when
     // the configuration can't be read: one box rather than two.
     controller.SetFailureNote([&snapshot] { return snapshot.FailureNote(); });
-    UpgradeDialog dialog(controller, hex.blocks, image, snapshot);
+    UpgradeDialog dialog(controller, hex.blocks, image, snapshot, ports.stop);
     const bool ran = ports.dialogs.RunUpgrade(dialog) && dialog.Ran();
+    result.blocks = hex.blocks.size();
+    result.blocksWritten = controller.BlocksWritten();
+    if (ran && controller.Abandoned()) {
+        // Only the run state is read back; the user wants out.
+        controller.Finish(firmware::UpgradeController::DialogResult::Cancel);
+        result.outcome = Outcome::Abandoned;
+        const auto* lum = registry.At(index);
+        result.inBootloader = lum != nullptr && lum->bootloader;
+        ports.list.SetBusy(false);
+        return result;
+    }
     controller.Finish(ran ? firmware::UpgradeController::DialogResult::Ok
                           : firmware::UpgradeController::DialogResult::Cancel);
-    if (ran) {
+    result.inBootloader = controller.LeftInBootloader();
+    if (ran && controller.Stopped()) {
+        result.outcome = Outcome::Stopped;
+    } else if (ran) {
         result.outcome = dialog.Succeeded() ? Outcome::Upgraded : Outcome::Failed;
         result.snapshot = snapshot.CheckAfter();
     } else {

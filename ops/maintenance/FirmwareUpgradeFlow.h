@@ -18,7 +18,8 @@ namespace ops {
 // its snapshot and progress, the closing message and the luminaire read
 // back and re-identified in its row; then the configuration is compared
 // with the snapshot and offered back when it changed. The page is busy from
-// the identity read to the end.
+// the identity read to the end. The flow reads the ports' stop request
+// between its steps; the upgrade itself reads it as UpgradeWorker says.
 //
 //   auto outcome = FirmwareUpgradeFlow::Run(registry, index, ports, ".");
 class FirmwareUpgradeFlow {
@@ -28,10 +29,16 @@ public:
         Cancelled,   // the dialog closed with Cancel: nothing was sent
         Upgraded,
         Failed,
+        Stopped,    // a stop request came before anything was erased
+        Abandoned,  // left mid-step on an abandoning stop request
     };
     struct Result {
         Outcome outcome = Outcome::NotStarted;
         UpgradeSnapshot::After snapshot = UpgradeSnapshot::After::NothingTaken;
+        size_t blocks = 0;         // in the image
+        size_t blocksWritten = 0;  // accepted by the bootloader
+        // The bootloader still ran at the end: no application was started.
+        bool inBootloader = false;
     };
 
     // `snapshotFolder` is the configuration library's folder.

@@ -49,8 +49,9 @@ private:
 
 UpgradeDialog::UpgradeDialog(firmware::UpgradeController& controller,
                              std::span<const firmware::CFirmwareRecord> blocks,
-                             const firmware::ImageInfo& image, UpgradeSnapshot& snapshot)
-    : controller_(controller), blocks_(blocks), image_(image), snapshot_(snapshot) {}
+                             const firmware::ImageInfo& image, UpgradeSnapshot& snapshot,
+                             const app::StopRequest& stop)
+    : controller_(controller), blocks_(blocks), image_(image), snapshot_(snapshot), stop_(stop) {}
 
 bool UpgradeDialog::Compatible() const {
     return firmware::CheckCompatibility(Current().name, Current().version, image_.version).allowed;
@@ -63,7 +64,7 @@ bool UpgradeDialog::PressUpgrade(app::Progress& bar) {
         return false;
     }
     BarWithEstimate progress(bar, blocks_.size());
-    ran_ = controller_.PressUpgrade(blocks_, image_, progress) ==
+    ran_ = controller_.PressUpgrade(blocks_, image_, progress, stop_) ==
            firmware::UpgradeController::DialogResult::Ok;
     return ran_;
 }

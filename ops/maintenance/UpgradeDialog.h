@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Progress.h"
+#include "app/StopRequest.h"
 #include "firmware/CFirmwareRecord.h"
 #include "firmware/FirmwareIdentity.h"
 #include "firmware/ImageInfo.h"
@@ -25,9 +26,11 @@ namespace ops {
 //   if (dialog.PressUpgrade(progressBar)) accept(); else reject();
 class UpgradeDialog {
 public:
+    // The upgrade reads `stop` as UpgradeWorker describes.
     UpgradeDialog(firmware::UpgradeController& controller,
                   std::span<const firmware::CFirmwareRecord> blocks,
-                  const firmware::ImageInfo& image, UpgradeSnapshot& snapshot);
+                  const firmware::ImageInfo& image, UpgradeSnapshot& snapshot,
+                  const app::StopRequest& stop = app::StopRequest::Never());
 
     const firmware::FirmwareIdentity& Current() const { return controller_.Current(); }
     const std::string& NewName() const { return image_.name; }
@@ -53,6 +56,7 @@ private:
     const std::span<const firmware::CFirmwareRecord> blocks_;
     const firmware::ImageInfo image_;
     UpgradeSnapshot& snapshot_;
+    const app::StopRequest& stop_;
     bool ran_ = false;
 };
 

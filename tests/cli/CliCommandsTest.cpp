@@ -3,10 +3,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 
 #include "config/ConfigStore.h"
 #include "sim/ConfigFirmware.h"
+#include "sim/EmulatedLuminaire.h"
 #include "sim/LuminaireFirmware.h"
 #include "tests/cli/CliFixture.h"
 
@@ -37,8 +39,9 @@ TEST_F(StreetTest, ScanAndStatusListEveryLuminaireAsJson) {
     EXPECT_EQ(backendsAsked, std::vector<std::string>{"sim"});
     const auto objects = scan.Objects();
     ASSERT_EQ(objects.size(), 3u);
-    EXPECT_EQ(objects[0]["address"], "00:1A:7D:00:00:10");
-    EXPECT_EQ(objects[2]["name"], "Park Lane 1");
+    // Each printed as soon as it is known: any order.
+    EXPECT_EQ(scan.Of("Main St 1")["address"], "00:1A:7D:00:00:10");
+    EXPECT_EQ(scan.Of("Park Lane 1")["address"], "00:1A:7D:00:00:12");
     for (const auto& object : objects) {
         EXPECT_EQ(object["ok"], true);
         EXPECT_EQ(object["firmware"], "Z4EV");
@@ -151,6 +154,49 @@ TEST_F(StreetTest, ReportWritesCsvAndHtmlRowsForEveryLuminaire) {
     EXPECT_THAT(html, ::testing::Not(HasSubstr("http")));  // self-contained
 }
 
+// A row whose luminaire could not be read in full is a failed row and
+// fails the run; the other rows stay ok.
+TEST_F(StreetTest, ReportMarksARowFailedWhenAnyPartCannotBeRead) {
+    const struct {
+        uint8_t command;  // answered too short to be read
+        const char* message;
+    } cases[] = {
+        {'q', "configuration not read"},
+        {'x', "configuration not read"},
+        {'r', "clock not read"},
+        {'b', "Error during communication with luminaire"},
+    };
+    auto& lum = *air->Find("00:1A:7D:00:00:11");  // Main St 2
+    for (const auto& c : cases) {
+        const auto handler = lum.GetHandler(c.command);
+        lum.SetHandler(c.command, [](const lnk::Message&) {
+            return sim::EmulatedLuminaire::Reply{0, {}};
+        });
+        const CliRun run = Run({"--password-file", PasswordFile(), "report", "--csv", "site.csv",
+                                "--html", "site.html", "--no-progress"});
+        lum.SetHandler(c.command, handler);
+
+        const std::string command(1, static_cast<char>(c.command));
+        EXPECT_EQ(run.exit, 1) << command << run.out;
+        std::istringstream csv(FileText("site.csv"));
+        std::map<std::string, std::string> rows;
+        for (std::string line; std::getline(csv, line);) {
+            rows[line.substr(0, line.find(','))] = line;
+        }
+        EXPECT_THAT(rows["00:1A:7D:00:00:10"], HasSubstr(",Main St 1,yes,")) << command;
+        EXPECT_THAT(rows["00:1A:7D:00:00:11"], HasSubstr(",Main St 2,no,")) << command;
+        EXPECT_THAT(rows["00:1A:7D:00:00:11"], HasSubstr(c.message)) << command;
+        EXPECT_THAT(rows["00:1A:7D:00:00:12"], HasSubstr(",Park Lane 1,yes,")) << command;
+        const std::string html = FileText("site.html");
+        size_t failedRows = 0;
+        for (size_t at = html.find("<tr class=\"failed\">"); at != std::string::npos;
+             at = html.find("<tr class=\"failed\">", at + 1)) {
+            ++failedRows;
+        }
+        EXPECT_EQ(failedRows, 1u) << command;
+    }
+}
+
 TEST_F(StreetTest, UsageErrorsExitTwoWithOneLine) {
     const std::vector<std::vector<std::string>> cases{
         {},
@@ -179,7 +225,7 @@ TEST_F(StreetTest, UsageErrorsExitTwoWithOneLine) {
 TEST_F(StreetTest, UnknownTargetFailsBeforeAnyWork) {
     const CliRun run = Run({"blink", "Elm Road *"});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_THAT(run.err, HasSubstr("no connected luminaire matches \"Elm Road *\""));
+    EXPECT_THAT(run.err, HasSubstr("no luminaire in range matches \"Elm Road *\""));
 }
 
 TEST_F(CliTest, NoBluetoothAdapterFailsTheRun) {

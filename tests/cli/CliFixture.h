@@ -4,21 +4,47 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/DataFolder.h"
+#include "app/StopRequest.h"
 #include "cli/CliApp.h"
 #include "cli/CliEnvironment.h"
+#include "firmware/HexFileReader.h"
+#include "firmware/ImageInfo.h"
 #include "sim/FullFirmware.h"
 #include "sim/SimAir.h"
 #include "tests/config/TempDirectory.h"
+#include "tests/firmware/HexText.h"
 #include "tests/support/ScopedEnv.h"
 #include "wcl/Backend.h"
 
 namespace testing_cli {
+
+// A HEX file of a Z4EV image of `size` bytes with its name, version and
+// marker in place.
+inline std::string WriteHex(const std::filesystem::path& path, uint8_t major, uint8_t minor,
+                            size_t size = 0x3000) {
+    constexpr uint32_t kFlashBase = 0x08000000;
+    std::vector<uint8_t> bytes = firmware::test::Pattern(size);
+    const size_t at = firmware::kImageNameAddress - kFlashBase;
+    const std::string fields =
+        std::string("Z4EV") + char(major) + char(minor) + '\0' + '\0' + "QWXP";
+    std::copy(fields.begin(), fields.end(), bytes.begin() + static_cast<long>(at));
+    std::ofstream(path) << firmware::test::HexText().Image(kFlashBase, bytes).End().Text();
+    return path.string();
+}
+
+// A HEX file big enough for an upgrade to be caught in the middle (about
+// 600 blocks), and the number of blocks it holds.
+inline size_t WriteBigHex(const std::filesystem::path& path) {
+    WriteHex(path, 2, 7, 0x20000);
+    return firmware::ReadHexFile(path).blocks.size();
+}
 
 // What one run of the program gave.
 struct CliRun {
@@ -95,11 +121,32 @@ protected:
         if (realBackend) {
             environment.installBackend = cli::ProcessEnvironment().installBackend;
         }
+        environment.watchSignals = [this](app::StopRequest& stop,
+                                          std::function<void(app::StopRequest::Level)> tell) {
+            std::lock_guard lock(stopMutex_);
+            stop_ = &stop;
+            tell_ = std::move(tell);
+            return std::shared_ptr<void>();
+        };
         CliRun run;
         run.exit = cli::CliApp::Run(args, environment);
+        {
+            std::lock_guard lock(stopMutex_);
+            stop_ = nullptr;
+            tell_ = nullptr;
+        }
         run.out = out.str();
         run.err = err.str();
         return run;
+    }
+
+    // What a stop signal does to the running program, from any thread (an
+    // emulator's handler): the first stops it, the second abandons.
+    void Interrupt() {
+        std::lock_guard lock(stopMutex_);
+        if (stop_ != nullptr) {
+            tell_(stop_->Raise());
+        }
     }
 
     config::test::TempDirectory folder;
@@ -107,6 +154,11 @@ protected:
     std::vector<sim::FullFirmware> firmware;
     std::vector<std::string> backendsAsked;
     std::unique_ptr<test_support::ScopedEnv> userData;
+
+private:
+    std::mutex stopMutex_;
+    app::StopRequest* stop_ = nullptr;
+    std::function<void(app::StopRequest::Level)> tell_;
 };
 
 }  // namespace testing_cli

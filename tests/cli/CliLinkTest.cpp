@@ -4,32 +4,17 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "firmware/ImageInfo.h"
 #include "sim/EmulatedLuminaire.h"
 #include "sim/FullFirmware.h"
 #include "sim/TcpLuminaireServer.h"
 #include "tests/cli/CliFixture.h"
-#include "tests/firmware/HexText.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using testing_cli::CliRun;
 using testing_cli::CliTest;
-
-constexpr uint32_t kFlashBase = 0x08000000;
-constexpr size_t kImageSize = 0x3000;
-
-// A HEX file of a Z4EV image with its name, version and marker in place.
-std::string WriteHex(const std::filesystem::path& path, uint8_t major, uint8_t minor) {
-    std::vector<uint8_t> bytes = firmware::test::Pattern(kImageSize);
-    const size_t at = firmware::kImageNameAddress - kFlashBase;
-    const std::string fields =
-        std::string("Z4EV") + char(major) + char(minor) + '\0' + '\0' + "QWXP";
-    std::copy(fields.begin(), fields.end(), bytes.begin() + static_cast<long>(at));
-    std::ofstream(path) << firmware::test::HexText().Image(kFlashBase, bytes).End().Text();
-    return path.string();
-}
+using testing_cli::WriteHex;
 
 TEST_F(CliTest, UpgradesTwoLuminairesInParallel) {
     AddLuminaire("Main St 1");
