@@ -258,14 +258,20 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
         env.err << "tarvek5-cli: " << error << '\n';
         finished = false;
     }
-    board.Above([&] { printer.PrintSummary(results, plan.notDoneName); });
-    for (const auto& result : results) {
-        if (!result.leftMidStep.empty()) {
-            env.err << "tarvek5-cli: " << result.name << ": " << result.leftMidStep << '\n';
+    const bool interrupted = stop.Stopping();
+    board.Above([&] {
+        printer.PrintSummary(results, plan.notDoneName);
+        for (const auto& result : results) {
+            if (!result.leftMidStep.empty()) {
+                env.err << "tarvek5-cli: " << result.name << ": " << result.leftMidStep << '\n';
+            }
         }
-    }
-    if (stop.Stopping()) {
-        return Interrupted(env, "");
+        if (interrupted) {
+            (void)Interrupted(env, "");
+        }
+    });
+    if (interrupted) {
+        return kExitInterrupted;
     }
     return finished && ResultPrinter::AllOk(results) ? kExitOk : kExitFailed;
 }
