@@ -177,6 +177,8 @@ void AddServiceFile(CLI::App& app, Plan& chosen) {
             ops::ServiceFileFlow::Write(registry, index, *serial, path, ports, nullptr);
         if (written == ops::ServiceFileWriter::kComplete) {
             result.fields["file"] = path.string();
+        } else if (written == ops::ServiceFileWriter::kCancelled) {
+            result.NotDone("the run was stopped while it was read; no file was written");
         } else if (result.ok) {
             result.Fail("service file not written");
         }
