@@ -103,8 +103,9 @@ protected:
 
     // Starts the program in the test's folder, its output into files there.
     pid_t Spawn(const std::vector<std::string>& args) {
-        std::vector<std::string> all{TARVEK_CLI_EXE, "--backend", "tcp", "--password-file",
-                                     "password"};
+        std::vector<std::string> all{
+            TARVEK_CLI_EXE,         "--backend",       "tcp",     "--data-dir",
+            folder.Path().string(), "--password-file", "password"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& arg : all) {
@@ -280,7 +281,8 @@ TEST_F(SignalTest, TermAndHangUpMidConfigurationWriteLeaveNoLuminaireHalfWritten
 
 // Ctrl-C at the password prompt: the terminal gets its echo back.
 TEST_F(SignalTest, CtrlCAtThePasswordPromptRestoresTheEcho) {
-    std::vector<std::string> all{TARVEK_CLI_EXE, "--login", "status", "--all"};
+    std::vector<std::string> all{TARVEK_CLI_EXE, "--data-dir", folder.Path().string(),
+                                 "--login",      "status",     "--all"};
     std::vector<char*> argv;
     for (auto& arg : all) {
         argv.push_back(arg.data());
