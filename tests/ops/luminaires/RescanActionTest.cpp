@@ -52,6 +52,9 @@ TEST_F(Rescan, StopsSignalsScansAndReadsTheNewLuminaire) {
 }
 
 TEST_F(Rescan, CancelledLeavesTheListEmptyAndThePageBusy) {
+    // A discovery that outlasts any pause of a loaded machine, so the cancel
+    // is always seen while the scan runs.
+    air->SetDiscoveryMs(5000);
     ports.ExpectBox(kQuestion, MessageIcon::Question, MessageButton::Yes);
     ports.CancelNextWindowAfterPumps(0);
     EXPECT_FALSE(RescanAction::Run(*registry, ports.With(list)));
