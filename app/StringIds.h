@@ -335,6 +335,12 @@ inline constexpr uint32_t kGroupWeekPlot = 58101;  // " Light on %1!s! and over 
 // The library file that could be neither read nor moved aside.
 inline constexpr uint32_t kLibraryLeftInPlace = 58200;  // "%1!s! could not be read ..."
 
+// Texts a luminaire's 8-bit fields can't carry.
+inline constexpr uint32_t kTextNotInCodePage = 58300;     // "The %1!s! can't be sent: ..."
+inline constexpr uint32_t kTextTooLong = 58301;           // "The %1!s! is too long: ..."
+inline constexpr uint32_t kFieldLuminaireName = 58302;    // "luminaire name"
+inline constexpr uint32_t kFieldLuminaireDescription = 58303;  // "luminaire description"
+
 // Maintenance tools: status words, upgrade progress and the configuration
 // snapshot kept around an upgrade.
 inline constexpr uint32_t kStatusOk = 57900;                 // "OK"

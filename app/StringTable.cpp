@@ -375,6 +375,11 @@ constexpr StringEntry kStrings[] = {
     StringEntry{ids::kLibraryLeftInPlace,
                 "%1!s! could not be read nor moved aside and is left as it is.\nThe "
                 "configurations of this run are saved in %2!s!."},
+    StringEntry{ids::kTextNotInCodePage,
+                "The %1!s! can't be sent: the luminaire's character set has no \"%2!s!\"."},
+    StringEntry{ids::kTextTooLong, "The %1!s! is too long: %2!u! characters, at most %3!u!."},
+    StringEntry{ids::kFieldLuminaireName, "luminaire name"},
+    StringEntry{ids::kFieldLuminaireDescription, "luminaire description"},
 };
 
 constexpr bool SortedById() {

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
         sim::LinkFaults faults;
         faults.latencyMs = kLatencyMs;
         lum.SetFaults(faults);
+        lum.SetIdentity({"Z4EV", 2, 7, 1, false});  // current firmware: configurations go in
         firmware.push_back(sim::InstallFullFirmware(lum));
     }
     wcl::Backends::Install(air);
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
         const auto results = cli::BatchRunner::Run(
             registry, indices, jobs, [&](int index, cli::LuminaireResult& result) {
                 cli::JobPorts ports(context, index);
-                if (ops::ConfigurationSendFlow::Write(registry, index, cfg, ports.Bundle())) {
+                if (ops::ConfigurationSendFlow::Write(registry, index, cfg,
+                                                  ops::ConfigurationSendFlow::kSendGate,
+                                                  ports.Bundle())) {
                     result.Fail("not written");
                 }
             });

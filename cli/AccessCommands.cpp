@@ -5,7 +5,10 @@
 #include "cli/Subcommands.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
+#include "ops/dialogs/DateDialog.h"
+#include "ops/dialogs/NameDialog.h"
 #include "ops/luminaires/ActionContext.h"
+#include "ops/luminaires/Compatibility.h"
 #include "ops/luminaires/LoginAction.h"
 #include "ops/luminaires/SetDateTimeAction.h"
 #include "ops/luminaires/SetNameAction.h"
@@ -59,6 +62,11 @@ ops::ActionContext ActionOn(RunContext& context, int index, JobPorts& ports) {
 bool LogIn(RunContext& context, int index, LuminaireResult& result) {
     JobPorts ports(context, index);
     auto action = ActionOn(context, index, ports);
+    if (action.LevelOf(index) < ops::LoginAction::kGate.errorBelow) {
+        // Its firmware takes no login (a bootloader): the work's own gate
+        // decides whether anything can be done with it.
+        return true;
+    }
     // Only a failed login is news when it merely opens the way for the work.
     LuminaireResult login;
     ops::ActionResult done;
@@ -82,9 +90,7 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
     loginPlan.work = [](RunContext& context, int index, LuminaireResult& result) {
         JobPorts ports(context, index);
         auto action = ActionOn(context, index, ports);
-        if (action.PassGate(ops::LoginAction::kGate)) {
-            (void)ops::LoginAction::Apply(action, context.password.value_or(""));
-        }
+        (void)ops::LoginAction::Apply(action, context.password.value_or(""));
         result.fields["login_level"] = context.registry.At(index)->loginLevel.load();
     };
 
@@ -95,28 +101,31 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
     auto nameArgs = std::make_shared<NameArgs>();
     auto* name = app.add_subcommand("name", "read or set the name and description");
     Plan& namePlan = PlanOf(*name, chosen);
-    auto* setName = name->add_option("--set", nameArgs->name, "new name (up to 30 bytes)");
-    name->add_option("--description", nameArgs->description, "new description")->needs(setName);
+    auto* setName = name->add_option("--set", nameArgs->name, "new name (up to 24 characters)");
+    name->add_option("--description", nameArgs->description,
+                     "new description (up to 240 characters; default: kept)")
+        ->needs(setName);
+    namePlan.prepare = [nameArgs](const GlobalOptions&, std::string& error) {
+        if (!nameArgs->name) {
+            return true;
+        }
+        // The dialog's rules for the texts, before any luminaire is touched.
+        const ops::NameInput texts{*nameArgs->name, nameArgs->description.value_or("")};
+        if (const auto refusal = ops::NameDialog::Check(texts, ops::Compatibility::kFull)) {
+            error = (refusal->field == ops::NameDialog::Description ? "--description: " : "--set: ") +
+                    refusal->message;
+            return false;
+        }
+        return true;
+    };
     namePlan.work = [nameArgs](RunContext& context, int index, LuminaireResult& result) {
         auto& registry = context.registry;
-        std::string description;
         if (nameArgs->name) {
             JobPorts ports(context, index);
             auto action = ActionOn(context, index, ports);
-            // The flow writes both; an unchanged description is written back as read.
-            if (!nameArgs->description) {
-                const auto read = registry.ReadDescription(index, lnk::kReportErrors);
-                if (!read.value) {
-                    result.Fail("description not read");
-                    return;
-                }
-                description = *read;
-            }
-            if (action.PassGate(ops::SetNameAction::kGate)) {
-                (void)ops::SetNameAction::Apply(
-                    action,
-                    ops::NameInput{*nameArgs->name, nameArgs->description.value_or(description)});
-            }
+            // Without --description the description stays as it is: no `T`.
+            (void)ops::SetNameAction::Apply(
+                action, ops::SetNameAction::Change{*nameArgs->name, nameArgs->description});
         }
         const auto name = registry.ReadName(index, lnk::kReportErrors);
         const auto text = name.value ? registry.ReadDescription(index, lnk::kReportErrors)
@@ -141,8 +150,16 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
     clock->add_option("--set", clockArgs->set, "set it to \"YYYY-MM-DD HH:MM:SS\"")->excludes(now);
     clock->add_flag("--dst", clockArgs->daylightSaving, "daylight-saving time is on");
     clockPlan.prepare = [clockArgs](const GlobalOptions&, std::string& error) {
-        if (!clockArgs->set.empty() && !ParseDateTime(clockArgs->set)) {
+        if (clockArgs->set.empty()) {
+            return true;
+        }
+        const auto value = ParseDateTime(clockArgs->set);
+        if (!value) {
             error = "--set: not a date and time \"YYYY-MM-DD HH:MM:SS\": " + clockArgs->set;
+            return false;
+        }
+        if (const auto refusal = ops::DateDialog::CheckRange(*value)) {
+            error = "--set: " + refusal->message;
             return false;
         }
         return true;
@@ -153,8 +170,7 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
             auto action = ActionOn(context, index, ports);
             const auto value =
                 clockArgs->now ? platform::DateTime::Now() : *ParseDateTime(clockArgs->set);
-            if (!action.PassGate(ops::SetDateTimeAction::kGate) ||
-                !ops::SetDateTimeAction::Apply(action, {value, clockArgs->daylightSaving})
+            if (!ops::SetDateTimeAction::Apply(action, {value, clockArgs->daylightSaving})
                      .Succeeded()) {
                 if (result.ok) {
                     result.Fail("clock not set");

@@ -95,8 +95,9 @@ void AddWrite(CLI::App& config, Plan& chosen) {
         JobPorts ports(context, index);
         ports.ShowProgress(ops::ConfigurationSendFlow::kStepsPerLuminaire);
         ops::ConfigurationSendFlow::WriteProgress progress;
-        const bool failed = ops::ConfigurationSendFlow::Write(context.registry, index, planned->cfg,
-                                                              ports.Bundle(), &progress);
+        const bool failed = ops::ConfigurationSendFlow::Write(
+            context.registry, index, planned->cfg, ops::ConfigurationSendFlow::kSendGate,
+            ports.Bundle(), &progress);
         result.fields["configuration"] = planned->Label();
         if (progress.stopped) {
             result.NotDone("stopped before anything was written; it keeps its old configuration");

@@ -6,6 +6,7 @@
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
 #include "ops/ServiceFileName.h"
+#include "ops/luminaires/LuminaireGate.h"
 #include "platform/DateTime.h"
 
 namespace ops {
@@ -39,6 +40,9 @@ std::optional<ServiceFileWriter::Result> ServiceFileFlow::Run(lnk::LuminaireRegi
 
 std::optional<std::string> ServiceFileFlow::ReadSerial(lnk::LuminaireRegistry& registry, int index,
                                                        app::OwnerWindow owner) {
+    if (!LuminaireGate::Pass(registry, index, kGate, registry.Boxes(), owner)) {
+        return std::nullopt;
+    }
     const auto serial = registry.ReadSensorSerial(index);
     if (serial.Failed()) {
         return std::nullopt;
@@ -56,6 +60,10 @@ ServiceFileWriter::Result ServiceFileFlow::Write(lnk::LuminaireRegistry& registr
                                                  const std::string& serial,
                                                  const std::filesystem::path& path,
                                                  ProgressWindows& windows, app::OwnerWindow owner) {
+    if (!LuminaireGate::Pass(registry, index, kGate, registry.Boxes(), owner,
+                             LuminaireGate::Warn::No)) {
+        return ServiceFileWriter::kFailed;
+    }
     const auto status = registry.ReadStatus(index, lnk::kWaitCursorAndReport);
     if (!status.Answered()) {
         return ServiceFileWriter::kFailed;

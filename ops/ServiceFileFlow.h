@@ -7,6 +7,7 @@
 
 #include "app/MessageBoxService.h"
 #include "ops/ServiceFileWriter.h"
+#include "ops/luminaires/GateTable.h"
 #include "ops/ports/Ports.h"
 #include "ops/ports/ProgressWindows.h"
 
@@ -28,17 +29,21 @@ namespace ops {
 // Messages go through the registry's message boxes.
 class ServiceFileFlow {
 public:
+    // Refused below level 2, warned below 4: by ReadSerial, the first step on
+    // the luminaire; Write only re-checks the refusal.
+    static constexpr Gate kGate = GateOf(GatedAction::ServiceFile);
+
     // The whole menu handler once the page has let the one selected
-    // luminaire through its selection and version gate: `z`, the question,
+    // luminaire through: the version gate, `z`, the question,
     // the save dialog (suggesting the luminaire's name and today), the file
     // under its wait window with the message of the result, and the row
     // refreshed. Nothing when it stopped before writing.
     static std::optional<ServiceFileWriter::Result> Run(lnk::LuminaireRegistry& registry, int index,
                                                         const Ports& ports);
 
-    // The sensor serial number (`z`, reporting errors). Empty when the flow
-    // stops: the request failed (already reported) or the luminaire wants a
-    // login (said here).
+    // The version gate, then the sensor serial number (`z`, reporting
+    // errors). Empty when the flow stops: the gate refused it, the request
+    // failed (already reported) or the luminaire wants a login (said here).
     static std::optional<std::string> ReadSerial(lnk::LuminaireRegistry& registry, int index,
                                                  app::OwnerWindow owner);
 

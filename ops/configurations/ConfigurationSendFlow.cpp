@@ -10,6 +10,7 @@
 #include "link/LuminaireRegistry.h"
 #include "ops/LuminaireErrors.h"
 #include "ops/config_editor/ConfigEditorDialog.h"
+#include "ops/luminaires/LuminaireGate.h"
 
 namespace ops {
 
@@ -70,16 +71,25 @@ bool GateSelection(const std::vector<SelectedLuminaire>& selected, const Ports& 
 }  // namespace
 
 bool ConfigurationSendFlow::Write(lnk::LuminaireRegistry& registry, int index,
-                                  const config::CLuminaireConfig& cfg, const Ports& ports,
-                                  WriteProgress* progress) {
+                                  const config::CLuminaireConfig& cfg, Gate gate,
+                                  const Ports& ports, WriteProgress* progress) {
     WriteProgress local;
     WriteProgress& got = progress != nullptr ? *progress : local;
     got = WriteProgress{};
     lnk::CCommunicationLuminaire* luminaire = registry.At(index);
-    if (luminaire == nullptr) {
-        (void)registry.Checked(index);  // says so
+    const bool refused =
+        luminaire != nullptr &&
+        !LuminaireGate::Pass(registry, index, gate, ports, LuminaireGate::Warn::No);
+    if (luminaire == nullptr || refused) {
+        if (luminaire == nullptr) {
+            (void)registry.Checked(index);  // says so
+        }
         for (int i = 0; i < kStepsPerLuminaire; ++i) {
             ports.list.StepProgress();
+        }
+        if (refused) {
+            luminaire->serviced = false;
+            ports.list.RefreshLuminaire(index);
         }
         return true;
     }
@@ -133,7 +143,7 @@ bool ConfigurationSendFlow::Write(lnk::LuminaireRegistry& registry, int index,
 
 bool ConfigurationSendFlow::WriteToSelection(lnk::LuminaireRegistry& registry,
                                              const std::vector<SelectedLuminaire>& selected,
-                                             const config::CLuminaireConfig& cfg,
+                                             const config::CLuminaireConfig& cfg, Gate gate,
                                              const Ports& ports) {
     ports.list.ShowProgress(static_cast<int>(selected.size()) * kStepsPerLuminaire);
     bool failures = false;
@@ -142,7 +152,7 @@ bool ConfigurationSendFlow::WriteToSelection(lnk::LuminaireRegistry& registry,
             failures = true;
             break;
         }
-        failures = Write(registry, s.index, cfg, ports) || failures;
+        failures = Write(registry, s.index, cfg, gate, ports) || failures;
     }
     ports.list.HideProgress();
     return failures;
@@ -154,11 +164,11 @@ void ConfigurationSendFlow::Setup(lnk::LuminaireRegistry& registry,
     if (!GateSelection(selected, ports)) {
         return;
     }
-    if (level < kSetupLevel) {
+    if (level < kSetupGate.errorBelow) {
         ports.Error(app::ids::kVersionIncompatible);
         return;
     }
-    if (level < kSetupWarningLevel) {
+    if (level < kSetupGate.warningBelow) {
         ports.Warning(app::ids::kVersionWarning);
     }
 
@@ -230,7 +240,7 @@ void ConfigurationSendFlow::Setup(lnk::LuminaireRegistry& registry,
     bool failures = false;
     {
         app::WaitCursor wait;
-        failures = WriteToSelection(registry, selected, editor.Result(), ports);
+        failures = WriteToSelection(registry, selected, editor.Result(), kSetupGate, ports);
     }
     if (failures) {
         ports.Error(app::ids::kSetupErrors);
@@ -249,7 +259,7 @@ void ConfigurationSendFlow::Send(lnk::LuminaireRegistry& registry,
         ports.Error(app::ids::kConfigListEmpty);
         return;
     }
-    if (level < kSendLevel) {
+    if (level < kSendGate.errorBelow) {
         ports.Error(app::ids::kVersionIncompatible);
         return;
     }
@@ -261,7 +271,7 @@ void ConfigurationSendFlow::Send(lnk::LuminaireRegistry& registry,
     bool failures = false;
     {
         app::WaitCursor wait;
-        failures = WriteToSelection(registry, selected, dialog.Result(), ports);
+        failures = WriteToSelection(registry, selected, dialog.Result(), kSendGate, ports);
     }
     if (failures) {
         ports.Error(app::ids::kSendConfigErrors);

@@ -5,6 +5,7 @@
 #include "config/CLuminaireConfig.h"
 #include "config/ConfigLibrary.h"
 #include "ops/configurations/SendConfigurationDialog.h"
+#include "ops/luminaires/GateTable.h"
 #include "ops/ports/Ports.h"
 
 namespace lnk {
@@ -25,10 +26,9 @@ namespace ops {
 class ConfigurationSendFlow {
 public:
     static constexpr int kStepsPerLuminaire = 11;
-    // Lowest compatibility level each action runs at; setup warns at 2.
-    static constexpr int kSetupLevel = 2;
-    static constexpr int kSetupWarningLevel = 3;
-    static constexpr int kSendLevel = 3;
+    // Setup refuses below 2 and warns at 2; send refuses below 3.
+    static constexpr Gate kSetupGate = GateOf(GatedAction::SetupConfiguration);
+    static constexpr Gate kSendGate = GateOf(GatedAction::SendConfiguration);
 
     // "Setup luminaire(s)": reads the first selected luminaire's
     // configuration, opens the editor in set-up mode on it and writes the
@@ -56,17 +56,20 @@ public:
     // no further luminaire is started (and that counts as failed).
     static bool WriteToSelection(lnk::LuminaireRegistry& registry,
                                  const std::vector<SelectedLuminaire>& selected,
-                                 const config::CLuminaireConfig& cfg, const Ports& ports);
+                                 const config::CLuminaireConfig& cfg, Gate gate,
+                                 const Ports& ports);
 
-    // The write sequence for one luminaire: factory record and compatibility,
-    // parameters, the eight scheduler rows, status. Marks it serviced or
-    // not and refreshes its row. True when it failed. A stop request is read
-    // before the parameters are written; once they are, the rows follow
-    // unless the request is raised to abandoning, so the luminaire keeps
-    // either its whole old configuration or the whole new one. `progress`,
-    // when given, tells how far it got.
+    // The write sequence for one luminaire: the action's gate for its
+    // firmware (refused: "Error - version incompatibility.", nothing sent;
+    // warnings are the action's, given once before), factory record and
+    // compatibility, parameters, the eight scheduler rows, status. Marks it
+    // serviced or not and refreshes its row. True when it failed. A stop
+    // request is read before the parameters are written; once they are, the
+    // rows follow unless the request is raised to abandoning, so the
+    // luminaire keeps either its whole old configuration or the whole new
+    // one. `progress`, when given, tells how far it got.
     static bool Write(lnk::LuminaireRegistry& registry, int index,
-                      const config::CLuminaireConfig& cfg, const Ports& ports,
+                      const config::CLuminaireConfig& cfg, Gate gate, const Ports& ports,
                       WriteProgress* progress = nullptr);
 };
 

@@ -80,6 +80,26 @@ bool DateDialog::Tick() {
     return true;
 }
 
+std::optional<Refusal> DateDialog::CheckRange(const platform::DateTime& value) {
+    platform::DateFields fields{};
+    if (!value.IsValid() || !value.ToFields(fields) || fields.year < kFirstYear ||
+        fields.year > kLastYear) {
+        return Refusal{
+            app::FormatMessageId(app::ids::kEnterValueInRange, {"2000-01-01", "2099-12-31"}), Date};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> DateDialog::Check(const platform::DateTime& value, int level) {
+    if (auto refusal = CheckRange(value)) {
+        return refusal;
+    }
+    if (level != Compatibility::kFull) {
+        return Refusal{app::StringTable::Load(app::ids::kVersionIncompatible), Refusal::kNoField};
+    }
+    return std::nullopt;
+}
+
 std::variant<Refusal, DateTimeInput> DateDialog::Accept(
     const std::optional<platform::DateFields>& date, const platform::DateFields& time,
     bool daylightSaving, int level) const {

@@ -66,6 +66,13 @@ public:
                                                 const platform::DateFields& time,
                                                 bool daylightSaving, int level) const;
 
+    // The same rules for a value chosen without the pickers (the command
+    // line, each luminaire of the walk): a valid date from 2000 to 2099,
+    // then compatibility level 4.
+    static std::optional<Refusal> Check(const platform::DateTime& value, int level);
+    // Only the date range.
+    static std::optional<Refusal> CheckRange(const platform::DateTime& value);
+
 private:
     lnk::LuminaireRegistry& registry_;
     const int index_;

@@ -1,5 +1,7 @@
 #include "ops/luminaires/ActionContext.h"
 
+#include <array>
+
 #include "app/MessageFormat.h"
 #include "app/StringIds.h"
 #include "app/WaitCursor.h"
@@ -7,11 +9,24 @@
 #include "link/LuminaireRegistry.h"
 #include "ops/LuminaireErrors.h"
 #include "ops/luminaires/Compatibility.h"
+#include "ops/luminaires/LuminaireGate.h"
 
 namespace ops {
 
 int ActionContext::Level() const {
     return Compatibility::OfSelection(registry, selection);
+}
+
+int ActionContext::LevelOf(int index) const {
+    const std::array<int, 1> one{index};
+    return Compatibility::OfSelection(registry, one);
+}
+
+bool ActionContext::Refused(const std::optional<Refusal>& refusal) const {
+    if (refusal) {
+        ports.ErrorText(refusal->message);
+    }
+    return refusal.has_value();
 }
 
 bool ActionContext::RequireAny() const {
@@ -31,6 +46,7 @@ bool ActionContext::RequireOne() const {
 }
 
 bool ActionContext::PassGate(Gate gate) const {
+    selectionGated = true;
     const int level = Level();
     if (level < gate.errorBelow) {
         ports.Error(app::ids::kVersionIncompatible);
@@ -40,6 +56,11 @@ bool ActionContext::PassGate(Gate gate) const {
         ports.Warning(app::ids::kVersionWarning);
     }
     return true;
+}
+
+bool ActionContext::PassGateFor(int index, Gate gate) const {
+    const auto warn = selectionGated ? LuminaireGate::Warn::No : LuminaireGate::Warn::Yes;
+    return LuminaireGate::Pass(registry, index, gate, ports, warn);
 }
 
 std::string ActionContext::NameOf(int index) const {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/WaitCursor.h"
+#include "ops/dialogs/Refusal.h"
+#include "ops/luminaires/GateTable.h"
 #include "ops/ports/Ports.h"
 
 namespace lnk {
@@ -12,14 +15,6 @@ class LuminaireRegistry;
 }
 
 namespace ops {
-
-// Where an action refuses ("Error - version incompatibility.") or warns
-// ("Warning - version incompatibility.\nSome values may be incorrect.") by
-// the selection's compatibility level; 0 means no such threshold.
-struct Gate {
-    int errorBelow = 0;
-    int warningBelow = 0;
-};
 
 // What an action walked: the luminaires whose step failed (registry
 // indices), or nothing at all when it stopped before the walk (no
@@ -40,15 +35,28 @@ struct ActionContext {
     lnk::LuminaireRegistry& registry;
     std::vector<int> selection;
     Ports ports;
+    // Set once the selection's gate has run (and warned, where it does):
+    // the walk then only re-checks each luminaire's refusal.
+    mutable bool selectionGated = false;
 
     // The selection's compatibility level (4 for none).
     int Level() const;
+    // One luminaire's level (0 for a bad index).
+    int LevelOf(int index) const;
     // "Select at least one luminaire." when nothing is selected.
     [[nodiscard]] bool RequireAny() const;
     // "Select one luminaire." unless exactly one is selected.
     [[nodiscard]] bool RequireOne() const;
     // Refuses below gate.errorBelow, warns and goes on below gate.warningBelow.
     [[nodiscard]] bool PassGate(Gate gate) const;
+    // The gate for one luminaire of the walk, so an action's walk can't be
+    // reached without it: refuses it (error box) below gate.errorBelow;
+    // warns below gate.warningBelow unless the selection's gate already did.
+    [[nodiscard]] bool PassGateFor(int index, Gate gate) const;
+
+    // A dialog's rule met again in the walk: shows the refusal (error box)
+    // and says true when there is one.
+    [[nodiscard]] bool Refused(const std::optional<Refusal>& refusal) const;
 
     std::string NameOf(int index) const;
     // "You can't execute this operation.\nLuminaire: ...\nLog in and try again."

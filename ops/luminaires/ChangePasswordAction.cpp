@@ -21,6 +21,10 @@ ActionResult ChangePasswordAction::Apply(ActionContext& action, const ChangePass
     {
         WalkScope walk(action.ports.list);
         for (const int index : action.selection) {
+            if (!action.PassGateFor(index, kGate)) {
+                result.failed.push_back(index);
+                continue;
+            }
             const lnk::CommandResult change =
                 action.registry.ChangePassword(index, input.oldPassword, input.newPassword);
             if (change.NotLoggedIn()) {

@@ -9,7 +9,7 @@ namespace ops {
 // selected luminaire, then one summary.
 class ChangePasswordAction {
 public:
-    static constexpr Gate kGate{2, 0};
+    static constexpr Gate kGate = GateOf(GatedAction::ChangePassword);
 
     static ActionResult Run(ActionContext& action);
     static ActionResult Apply(ActionContext& action, const ChangePasswordInput& input);

@@ -22,6 +22,10 @@ ActionResult LoginAction::Apply(ActionContext& action, const std::string& passwo
     {
         WalkScope walk(action.ports.list);
         for (const int index : action.selection) {
+            if (!action.PassGateFor(index, kGate)) {
+                result.failed.push_back(index);
+                continue;
+            }
             const lnk::CommandResult login = action.registry.Login(index, password);
             if (login.Succeeded()) {
                 allFailed = false;

@@ -13,7 +13,7 @@ namespace ops {
 // again." (an accepted password whose status read failed counts here too).
 class LoginAction {
 public:
-    static constexpr Gate kGate{2, 0};
+    static constexpr Gate kGate = GateOf(GatedAction::Login);
 
     // The button: selection, gate, dialog, then Apply.
     static ActionResult Run(ActionContext& action);

@@ -27,6 +27,12 @@ ActionResult SetDateTimeAction::Apply(ActionContext& action, const DateTimeInput
     {
         WalkScope walk(action.ports.list);
         for (const int index : action.selection) {
+            // The dialog's rules hold for every luminaire, whoever chose the value.
+            if (action.Refused(DateDialog::Check(input.value, action.LevelOf(index))) ||
+                !action.PassGateFor(index, kGate)) {
+                result.failed.push_back(index);
+                continue;
+            }
             const lnk::CommandResult write =
                 action.registry.WriteClock(index, input.value, input.daylightSaving);
             if (write.NotLoggedIn()) {

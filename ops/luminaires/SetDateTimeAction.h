@@ -11,7 +11,7 @@ namespace ops {
 // between luminaires.
 class SetDateTimeAction {
 public:
-    static constexpr Gate kGate{2, 4};
+    static constexpr Gate kGate = GateOf(GatedAction::SetDateTime);
 
     static ActionResult Run(ActionContext& action);
     static ActionResult Apply(ActionContext& action, const DateTimeInput& input);

@@ -6,6 +6,7 @@
 #include "app/WaitCursor.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
+#include "ops/dialogs/NameDialog.h"
 
 namespace ops {
 
@@ -63,12 +64,18 @@ ActionResult SetNameAction::Run(ActionContext& action) {
     return Apply(action, *input, single ? std::optional<uint8_t>(current.attribute) : std::nullopt);
 }
 
-ActionResult SetNameAction::Apply(ActionContext& action, const NameInput& input,
+ActionResult SetNameAction::Apply(ActionContext& action, const Change& change,
                                   std::optional<uint8_t> attribute) {
+    const NameInput texts{change.name, change.description.value_or(std::string())};
     ActionResult result{true, {}};
     {
         WalkScope walk(action.ports.list);
         for (const int index : action.selection) {
+            if (action.Refused(NameDialog::Check(texts, action.LevelOf(index))) ||
+                !action.PassGateFor(index, kGate)) {
+                result.failed.push_back(index);
+                continue;
+            }
             uint8_t own = attribute.value_or(0);
             if (!attribute) {
                 const auto read = action.registry.ReadName(index, lnk::kSilent);
@@ -77,20 +84,23 @@ ActionResult SetNameAction::Apply(ActionContext& action, const NameInput& input,
                 }
             }
             bool ok = false;
-            const lnk::CommandResult name = action.registry.WriteName(index, input.name, own);
+            const lnk::CommandResult name = action.registry.WriteName(index, change.name, own);
             if (name.NotLoggedIn()) {
                 action.ShowNotLoggedIn(index);
             } else if (name.Answered() && name.code != 0) {
                 action.ReportCode(index, name.code);
             } else if (name.Succeeded()) {
-                action.registry.At(index)->SetName(input.name);
-                const lnk::CommandResult text =
-                    action.registry.WriteDescription(index, input.description);
-                if (text.Answered() && text.code != 0) {
-                    action.ReportCode(index, text.code);
+                action.registry.At(index)->SetName(change.name);
+                ok = true;
+                if (change.description) {
+                    const lnk::CommandResult text =
+                        action.registry.WriteDescription(index, *change.description);
+                    if (text.Answered() && text.code != 0) {
+                        action.ReportCode(index, text.code);
+                    }
+                    // A refusal of `T` for a missing login is not looked at.
+                    ok = !text.Failed() && text.code == 0;
                 }
-                // A refusal of `T` for a missing login is not looked at.
-                ok = !text.Failed() && text.code == 0;
             }
             if (!ok) {
                 result.failed.push_back(index);

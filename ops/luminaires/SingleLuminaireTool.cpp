@@ -6,33 +6,33 @@ namespace ops {
 
 namespace {
 
-struct ToolGate {
+struct ToolAction {
     Tool tool;
-    Gate gate;
+    GatedAction action;
 };
 
-constexpr std::array<ToolGate, 6> kGates{{
-    {Tool::FirmwareUpgrade, {1, 0}},
-    {Tool::Addressing, {4, 0}},
-    {Tool::DriverInformation, {2, 4}},
-    {Tool::PirSensor, {0, 0}},
-    {Tool::LightPower, {0, 0}},
-    {Tool::ServiceFile, {2, 4}},
+constexpr std::array<ToolAction, 6> kTools{{
+    {Tool::FirmwareUpgrade, GatedAction::FirmwareUpgrade},
+    {Tool::Addressing, GatedAction::Addressing},
+    {Tool::DriverInformation, GatedAction::DriverInformation},
+    {Tool::PirSensor, GatedAction::PirSensor},
+    {Tool::LightPower, GatedAction::LightPower},
+    {Tool::ServiceFile, GatedAction::ServiceFile},
 }};
 
 }  // namespace
 
 Gate SingleLuminaireTool::GateOf(Tool tool) {
-    for (const ToolGate& row : kGates) {
+    for (const ToolAction& row : kTools) {
         if (row.tool == tool) {
-            return row.gate;
+            return ops::GateOf(row.action);
         }
     }
     return {};
 }
 
-std::optional<int> SingleLuminaireTool::Enter(const ActionContext& action, Tool tool) {
-    if (!action.RequireOne() || !action.PassGate(GateOf(tool))) {
+std::optional<int> SingleLuminaireTool::Enter(const ActionContext& action, Tool) {
+    if (!action.RequireOne()) {
         return std::nullopt;
     }
     return action.selection.front();

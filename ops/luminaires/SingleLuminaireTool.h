@@ -19,15 +19,18 @@ enum class Tool : uint16_t {
 };
 
 // The entry of every single-luminaire tool: exactly one selected row
-// ("Select one luminaire."), then the tool's version gate.
+// ("Select one luminaire."). The tool's version gate (GateOf) is applied by
+// the tool's own flow to the luminaire it works on, so a caller without a
+// selection (the command line) meets it too.
 //
 //   auto index = SingleLuminaireTool::Enter(action, Tool::ServiceFile);
 //   if (!index) return;
-//   ... the tool's own procedure ...; refresh the row
+//   ServiceFileFlow::Run(registry, *index, ports);   // gate, procedure, row
 class SingleLuminaireTool {
 public:
     static Gate GateOf(Tool tool);
     // The selected luminaire's registry index, or nothing (already said).
+    // `tool` names the caller; its gate is its flow's.
     static std::optional<int> Enter(const ActionContext& action, Tool tool);
 };
 

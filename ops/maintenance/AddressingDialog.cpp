@@ -1,6 +1,7 @@
 #include "ops/maintenance/AddressingDialog.h"
 
 #include "link/LuminaireRegistry.h"
+#include "ops/luminaires/LuminaireGate.h"
 
 namespace ops {
 
@@ -18,6 +19,9 @@ bool AddressingDialog::PressOk(uint8_t driverCount, app::Progress& bar) {
 }
 
 bool AddressingFlow::Run(lnk::LuminaireRegistry& registry, int index, const Ports& ports) {
+    if (!LuminaireGate::Pass(registry, index, GateOf(GatedAction::Addressing), ports)) {
+        return false;
+    }
     AddressingDialog dialog(registry, index, ports.list.Owner());
     const bool succeeded = ports.dialogs.RunAddressing(dialog);
     ports.list.RefreshLuminaire(index);

@@ -38,9 +38,9 @@ private:
     std::optional<dali::AddressingProcedure::Result> last_;
 };
 
-// Runs the addressing dialog for the one selected luminaire (the page has
-// checked the selection and its level), then refreshes its row. True when
-// the procedure succeeded.
+// Runs the addressing dialog for one luminaire whose firmware allows it
+// (level 4; otherwise "Error - version incompatibility." and nothing
+// sent), then refreshes its row. True when the procedure succeeded.
 class AddressingFlow {
 public:
     static bool Run(lnk::LuminaireRegistry& registry, int index, const Ports& ports);

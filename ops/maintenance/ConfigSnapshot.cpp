@@ -96,7 +96,8 @@ bool RestoreConfigSnapshot(lnk::LuminaireRegistry& registry, int index,
                            const Ports& ports) {
     ports.list.ShowProgress(ConfigurationSendFlow::kStepsPerLuminaire);
     const bool failed =
-        ConfigurationSendFlow::Write(registry, index, snapshot.configuration, ports);
+        ConfigurationSendFlow::Write(registry, index, snapshot.configuration,
+                                     GateOf(GatedAction::RestoreConfiguration), ports);
     ports.list.HideProgress();
     if (failed) {
         return false;

@@ -7,6 +7,7 @@
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
 #include "ops/ReadCheck.h"
+#include "ops/luminaires/LuminaireGate.h"
 
 namespace ops {
 
@@ -86,6 +87,9 @@ std::string DriverInformationDialog::ClipboardText(const std::vector<DriverParam
 }
 
 bool DriverInformationFlow::Run(lnk::LuminaireRegistry& registry, int index, const Ports& ports) {
+    if (!LuminaireGate::Pass(registry, index, GateOf(GatedAction::DriverInformation), ports)) {
+        return false;
+    }
     const auto status = registry.ReadStatus(index, lnk::kWaitCursorAndReport);
     if (!UsableRead(status.result, registry, index, ports)) {
         return false;

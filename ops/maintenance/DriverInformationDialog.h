@@ -59,8 +59,9 @@ private:
     const Ports ports_;
 };
 
-// Opens "Driver information" for the one selected luminaire: reads its
-// status (wait cursor, errors reported) for the number of drivers, refuses
+// Opens "Driver information" for one luminaire: its version gate (refused
+// below level 2, warned below 4), its status (wait cursor, errors reported)
+// for the number of drivers, refuses
 // with "No driver found, please first execute addressing procedure." unless
 // it is 1..7, then shows the dialog. True when the dialog was shown.
 class DriverInformationFlow {

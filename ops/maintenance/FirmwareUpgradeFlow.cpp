@@ -10,6 +10,7 @@
 #include "firmware/UpgradeHost.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
+#include "ops/luminaires/LuminaireGate.h"
 #include "ops/maintenance/UpgradeDialog.h"
 #include "ops/ports/FileFilters.h"
 
@@ -44,8 +45,12 @@ FileRequest FirmwareUpgradeFlow::HexFileRequest() {
 
 FirmwareUpgradeFlow::Result FirmwareUpgradeFlow::Run(lnk::LuminaireRegistry& registry, int index,
                                                      const Ports& ports,
-                                                     const std::filesystem::path& snapshotFolder) {
+                                                     const std::filesystem::path& snapshotFolder,
+                                                     const firmware::HexReadResult* preRead) {
     Result result;
+    if (!LuminaireGate::Pass(registry, index, GateOf(GatedAction::FirmwareUpgrade), ports)) {
+        return result;
+    }
     const app::OwnerWindow owner = ports.list.Owner();
     PageHost host(registry, ports.list);
     firmware::UpgradeController controller(registry, index, ports.boxes, &host);
@@ -57,14 +62,16 @@ FirmwareUpgradeFlow::Result FirmwareUpgradeFlow::Run(lnk::LuminaireRegistry& reg
     if (!controller.CheckAccess()) {
         return result;
     }
-    const auto path = ports.files.ChooseOpen(HexFileRequest());
-    if (!path) {
-        return result;
-    }
-    const firmware::HexReadResult hex = [&] {
+    firmware::HexReadResult chosen;
+    if (preRead == nullptr) {
+        const auto path = ports.files.ChooseOpen(HexFileRequest());
+        if (!path) {
+            return result;
+        }
         app::WaitCursor busy;
-        return firmware::ReadHexFile(*path);
-    }();
+        chosen = firmware::ReadHexFile(*path);
+    }
+    const firmware::HexReadResult& hex = preRead != nullptr ? *preRead : chosen;
     if (!hex.Ok()) {
         firmware::ShowHexReadFailure(ports.boxes, owner, hex);
         return result;
@@ -116,6 +123,7 @@ FirmwareUpgradeFlow::Result FirmwareUpgradeFlow::Run(lnk::LuminaireRegistry& reg
     } else if (ran) {
         result.outcome = dialog.Succeeded() ? Outcome::Upgraded : Outcome::Failed;
         result.snapshot = snapshot.CheckAfter();
+        result.snapshotFile = snapshot.File();
     } else {
         result.outcome = Outcome::Cancelled;
     }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+
+#include "firmware/HexReadResult.h"
 
 #include "ops/maintenance/UpgradeSnapshot.h"
 #include "ops/ports/Ports.h"
@@ -12,8 +15,8 @@ class LuminaireRegistry;
 
 namespace ops {
 
-// "Firmware upgrade" for the one selected luminaire, once the page's gate
-// has let it through: the run state and access check, the HEX file chosen
+// "Firmware upgrade" for one luminaire: its version gate (a firmware kind
+// the tool doesn't know is refused), the run state and access check, the HEX file chosen
 // and read, the current identity, the upgrade dialog (UpgradeDialog) with
 // its snapshot and progress, the closing message and the luminaire read
 // back and re-identified in its row; then the configuration is compared
@@ -39,11 +42,15 @@ public:
         size_t blocksWritten = 0;  // accepted by the bootloader
         // The bootloader still ran at the end: no application was started.
         bool inBootloader = false;
+        // Where the configuration from before the upgrade is kept, if taken.
+        std::optional<std::filesystem::path> snapshotFile;
     };
 
-    // `snapshotFolder` is the configuration library's folder.
+    // `snapshotFolder` is the configuration library's folder. With `image`
+    // (a HEX file read once for many luminaires) no file is asked for.
     static Result Run(lnk::LuminaireRegistry& registry, int index, const Ports& ports,
-                      const std::filesystem::path& snapshotFolder);
+                      const std::filesystem::path& snapshotFolder,
+                      const firmware::HexReadResult* image = nullptr);
 
     // What the open dialog is asked for: title, HEX filter, extension.
     static FileRequest HexFileRequest();
