@@ -91,6 +91,10 @@ TEST_F(StreetTest, WrittenConfigurationDiffsEqualUntilOneSchedulerEntryChanges) 
     plan.scheduler.mode[1][2] = config::entry_mode::kOff;
     ASSERT_TRUE(config::ExportConfiguration(plan, folder.Path() / "plan.cfg"));
     const std::string password = PasswordFile();
+    // Firmware that takes configurations sent to it (compatibility level 4).
+    for (auto* luminaire : luminaires) {
+        luminaire->SetIdentity({"Z4EV", 2, 7, 1, false});
+    }
 
     const CliRun write =
         Run({"--password-file", password, "config", "write", "--file", "plan.cfg", "--all"});

@@ -96,7 +96,9 @@ protected:
 
     sim::FullFirmware& AddLuminaire(const std::string& name) {
         const std::string address = "00:1A:7D:00:00:" + std::to_string(10 + firmware.size());
-        firmware.push_back(sim::InstallFullFirmware(air->AddLuminaire(address, name)));
+        auto& luminaire = air->AddLuminaire(address, name);
+        luminaires.push_back(&luminaire);
+        firmware.push_back(sim::InstallFullFirmware(luminaire));
         return firmware.back();
     }
 
@@ -152,6 +154,7 @@ protected:
     config::test::TempDirectory folder;
     std::shared_ptr<sim::SimAir> air;
     std::vector<sim::FullFirmware> firmware;
+    std::vector<sim::EmulatedLuminaire*> luminaires;  // in the order added
     std::vector<std::string> backendsAsked;
     std::unique_ptr<test_support::ScopedEnv> userData;
 

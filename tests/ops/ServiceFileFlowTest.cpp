@@ -33,6 +33,7 @@ public:  // the case table arranges members through a reference
         AirTest::SetUp();
         clockGuard = std::make_unique<platform::ScopedClock>(clock);
         emu = &air->AddLuminaire("00:00:00:00:0F:01", "Lamp 1");
+        emu->SetIdentity({"Z4EV", 2, 7, 1, false});  // no version warning
         firmware = sim::InstallFullFirmware(*emu, 2);
         emu->SetLoginLevel(1);
         registry = testing_link::ScannedRegistry(boxes, sink, 1);

@@ -47,8 +47,8 @@ CLuminaireConfig Evening() {
 }
 
 // Three logged-in luminaires on the emulated street, all selected, in
-// registry order. Lamp 2 runs version-3 firmware, whose sensors take a
-// smaller light range.
+// registry order, on firmware every action allows. Lamp 2 runs version-3
+// firmware, whose sensors take a smaller light range.
 class ConfigurationSendFlowTest : public testing_link::AirTest {
 public:  // the case table arranges members through a reference
     void SetUp() override {
@@ -56,9 +56,7 @@ public:  // the case table arranges members through a reference
         for (int i = 1; i <= 3; ++i) {
             auto& emu = air->AddLuminaire("00:00:00:00:0C:0" + std::to_string(i),
                                           "Lamp " + std::to_string(i));
-            if (i == 2) {
-                emu.SetIdentity({"Z4EV", 3, 1, 0});
-            }
+            emu.SetIdentity({"Z4EV", static_cast<uint8_t>(i == 2 ? 3 : 2), 7, 0});
             firmware.push_back(sim::InstallFullFirmware(emu, 1));
             emu.SetLoginLevel(1);
             emus.push_back(&emu);
@@ -221,7 +219,8 @@ TEST_F(ConfigurationSendFlowTest, RefusalsPerLuminaireAreReportedAndCounted) {
         for (auto* emu : emus) {
             emu->ClearRequests();
         }
-        EXPECT_TRUE(ConfigurationSendFlow::WriteToSelection(*registry, selected, cfg, bundle));
+        EXPECT_TRUE(ConfigurationSendFlow::WriteToSelection(
+            *registry, selected, cfg, ConfigurationSendFlow::kSendGate, bundle));
         EXPECT_THAT(ports.Verify(), IsEmpty());
         // Nothing is written to a luminaire after its first refusal.
         EXPECT_EQ(Commands("Lamp 2"), c.sentToLamp2);

@@ -15,6 +15,8 @@ using ops::AddressingFlow;
 
 class AddressingFlowTest : public testing_ops::MaintenanceTest {
 protected:
+    AddressingFlowTest() { identity.minor = 7; }  // addressing wants current firmware
+
     app::ScriptedProgress bar;
 };
 

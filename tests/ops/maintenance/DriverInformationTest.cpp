@@ -15,7 +15,10 @@ using app::MessageIcon;
 using ops::DriverInformationDialog;
 using ops::DriverInformationFlow;
 
-class DriverInformationTest : public testing_ops::MaintenanceTest {};
+class DriverInformationTest : public testing_ops::MaintenanceTest {
+protected:
+    DriverInformationTest() { identity.minor = 7; }  // no version warning
+};
 
 TEST_F(DriverInformationTest, NoDialogWithoutOneToSevenDrivers) {
     for (const uint8_t drivers : {0, 8}) {

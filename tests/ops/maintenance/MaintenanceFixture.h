@@ -98,6 +98,7 @@ protected:
         air->AddRadio(0);
         wcl::Backends::Install(air);
         emu = &air->AddLuminaire(kAddress, "Lamp 1");
+        emu->SetIdentity(identity);
         firmware = sim::InstallFullFirmware(*emu, drivers, options);
         emu->SetLoginLevel(1);
         registry = testing_link::ScannedRegistry(ports, sink, 1);
@@ -135,6 +136,8 @@ protected:
     ops::Ports bundle = ports.With(list);
     std::shared_ptr<sim::SimAir> air;
     sim::EmulatedLuminaire* emu = nullptr;
+    // What the luminaire runs; set before Start.
+    sim::EmulatedLuminaire::Identity identity;
     sim::FullFirmware firmware;
     lnk::QueuedAnswerSink sink;
     std::unique_ptr<lnk::LuminaireRegistry> registry;
