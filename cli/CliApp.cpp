@@ -39,21 +39,39 @@ int UsageError(CliEnvironment& env, const std::string& text) {
     return CliApp::kExitUsage;
 }
 
+// The first line of a password file ("-": the standard input), without its
+// line end. Nothing, with `error` set, when it can't be read or is blank: an
+// empty password would only be refused by every luminaire.
+std::optional<std::string> ReadPasswordFile(const std::string& file, CliEnvironment& env,
+                                            std::string& error) {
+    const bool standardInput = file == "-";
+    const std::string what = standardInput ? "the standard input" : "the password file " + file;
+    std::ifstream opened;
+    if (!standardInput) {
+        opened.open(file, std::ios::binary);
+    }
+    std::istream* in = standardInput ? env.in : &opened;
+    std::string line;
+    if (in == nullptr || !*in || !std::getline(*in, line)) {
+        error = "cannot read a password from " + what;
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    if (line.find_first_not_of(" \t") == std::string::npos) {
+        error = "no password on the first line of " + what;
+        return std::nullopt;
+    }
+    return line;
+}
+
 // The password of the run: the first line of --password-file, or asked
 // without echo. Nothing when none is wanted; `error` set when it can't be had.
 std::optional<std::string> ReadPassword(const GlobalOptions& options, bool wanted,
                                         CliEnvironment& env, std::string& error) {
     if (!options.passwordFile.empty()) {
-        std::ifstream in(options.passwordFile, std::ios::binary);
-        std::string line;
-        if (!in || !std::getline(in, line)) {
-            error = "cannot read the password file " + options.passwordFile;
-            return std::nullopt;
-        }
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        return line;
+        return ReadPasswordFile(options.passwordFile, env, error);
     }
     if (!wanted && !options.login) {
         return std::nullopt;
@@ -64,6 +82,9 @@ std::optional<std::string> ReadPassword(const GlobalOptions& options, bool wante
     }
     if (!secret) {
         error = "no password: give --password-file or run on a terminal";
+    } else if (secret->empty()) {
+        error = "no password given";
+        secret.reset();
     }
     return secret;
 }
@@ -126,7 +147,7 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     cliApp.add_flag("--no-progress", options.noProgress, "no progress bars or lines");
     cliApp.add_flag("--login", options.login, "log in first (asks for the password)");
     cliApp.add_option("--password-file", options.passwordFile,
-                      "log in first with the password on this file's first line");
+                      "log in first with the password on this file's first line (-: stdin)");
     cliApp.add_option("--library", options.library,
                       "configuration library file (default: Tarvek5.dat in the data folder)");
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -35,9 +36,11 @@ struct CliEnvironment {
     std::function<std::shared_ptr<void>(app::StopRequest& stop,
                                         std::function<void(app::StopRequest::Level)> tell)>
         watchSignals = nullptr;
+    // The standard input, read for `--password-file -`; none: not readable.
+    std::istream* in = nullptr;
 };
 
-// The process's real environment: std::cout/std::cerr, a no-echo prompt on
+// The process's real environment: std::cout/std::cerr/std::cin, a no-echo prompt on
 // the controlling terminal, the backend chosen from --backend and the
 // TARVEK_* environment variables, the stop signals.
 CliEnvironment ProcessEnvironment();

@@ -1,5 +1,7 @@
 #include "cli/CliMessageBoxes.h"
 
+#include "cli/TerminalText.h"
+
 namespace cli {
 
 namespace {
@@ -14,7 +16,7 @@ std::string OneLine(const std::string& text) {
         }
         line += c == '\n' ? ' ' : c;
     }
-    return line;
+    return TerminalText::ValidUtf8(line);
 }
 }  // namespace
 
@@ -37,7 +39,7 @@ app::MessageButton CliMessageBoxes::Show(app::OwnerWindow, const std::string&,
         }
     } else {
         std::lock_guard lock(mutex_);
-        err_ << "tarvek5-cli: " << OneLine(text) << '\n';
+        err_ << "tarvek5-cli: " << TerminalText::Clean(OneLine(text)) << '\n';
     }
     if (!question) {
         return app::MessageButton::Ok;

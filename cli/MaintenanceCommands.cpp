@@ -5,6 +5,10 @@
 #include "cli/Subcommands.h"
 #include "link/CCommunicationLuminaire.h"
 #include "link/LuminaireRegistry.h"
+#include "app/StringIds.h"
+#include "app/StringTable.h"
+#include "firmware/HexFileReader.h"
+#include "firmware/ImageInfo.h"
 #include "ops/ServiceFileFlow.h"
 #include "ops/ServiceFileName.h"
 #include "ops/maintenance/AddressingDialog.h"
@@ -41,36 +45,75 @@ void TellStopped(const ops::FirmwareUpgradeFlow::Result& run, LuminaireResult& r
     }
 }
 
-// The file name the window suggests; a name two luminaires share gets the
-// address too, so parallel jobs never write one file.
-std::string ServiceFileNameOf(const lnk::LuminaireRegistry& registry, int index) {
+// What became of the configuration saved before the upgrade, by
+// UpgradeSnapshot::After.
+constexpr const char* kSnapshotTexts[] = {"none",   "unchanged", "not read back",
+                                          "kept",   "restored",  "restore failed"};
+
+// The file name the window suggests; a name that comes out the same for
+// another luminaire (the same name, or one that differs only in characters
+// a file name can't hold) gets the address too, so no file is overwritten
+// by another luminaire's.
+std::string ServiceFileNameOf(const lnk::LuminaireRegistry& registry, int index,
+                              const platform::DateTime& day) {
     const auto* lum = registry.At(index);
-    std::string name = lum->Name();
+    const std::string own = ops::SuggestServiceFileName(lum->Name(), day);
     for (int other = 0; other < registry.Count(); ++other) {
-        if (other != index && registry.At(other)->Name() == name) {
-            name += " " + lum->Address();
-            break;
+        if (other != index && ops::SuggestServiceFileName(registry.At(other)->Name(), day) == own) {
+            return ops::SuggestServiceFileName(lum->Name() + " " + lum->Address(), day);
         }
     }
-    return ops::SuggestServiceFileName(name, platform::DateTime::Now());
+    return own;
 }
+
+// The HEX file, read and checked once before the scan.
+struct UpgradeImage {
+    std::string file;
+    firmware::HexReadResult hex;
+
+    bool Read(std::string& error) {
+        hex = firmware::ReadHexFile(file);
+        std::optional<uint32_t> refusal;
+        if (!hex.Ok()) {
+            const auto ids = hex.MessageIds();
+            refusal = ids.empty() ? app::ids::kHexFileCorrupted : ids.back();
+        } else {
+            refusal = firmware::InspectImage(hex.blocks).RefusalMessageId();
+        }
+        if (refusal) {
+            error = file + ": " + app::StringTable::Load(*refusal);
+            if (hex.line > 0) {
+                error += " (line " + std::to_string(hex.line) + ")";
+            }
+            return false;
+        }
+        return true;
+    }
+};
 
 void AddUpgrade(CLI::App& app, Plan& chosen) {
     auto* upgrade = app.add_subcommand("upgrade", "upgrade the firmware from an Intel HEX file");
-    auto hexFile = std::make_shared<std::string>();
-    upgrade->add_option("file", *hexFile, "Intel HEX file")->required()->check(CLI::ExistingFile);
+    auto image = std::make_shared<UpgradeImage>();
+    upgrade->add_option("file", image->file, "Intel HEX file")
+        ->required()
+        ->check(CLI::ExistingFile);
     Plan& plan = PlanOf(*upgrade, chosen);
     plan.workName = "upgrade";
     plan.workNames = "upgrades";
-    plan.work = [hexFile](RunContext& context, int index, LuminaireResult& result) {
+    plan.prepare = [image](const GlobalOptions&, std::string& error) {
+        return image->Read(error);
+    };
+    plan.work = [image](RunContext& context, int index, LuminaireResult& result) {
         JobPorts ports(context, index);
-        ports.SetOpenFile(*hexFile);
         // The snapshot of the configuration is kept beside the library.
         const auto folder = std::filesystem::absolute(context.options.library).parent_path();
-        const auto run =
-            ops::FirmwareUpgradeFlow::Run(context.registry, index, ports.Bundle(), folder);
+        const auto run = ops::FirmwareUpgradeFlow::Run(context.registry, index, ports.Bundle(),
+                                                       folder, &image->hex);
         result.fields["outcome"] = kOutcomeTexts[static_cast<size_t>(run.outcome)];
         result.fields["version"] = context.registry.At(index)->VersionText();
+        result.fields["snapshot"] =
+            run.snapshotFile ? nlohmann::ordered_json(run.snapshotFile->string()) : nullptr;
+        result.fields["snapshot_outcome"] = kSnapshotTexts[static_cast<size_t>(run.snapshot)];
         using Outcome = ops::FirmwareUpgradeFlow::Outcome;
         if (run.outcome == Outcome::Stopped || run.outcome == Outcome::Abandoned) {
             TellStopped(run, result);
@@ -107,6 +150,12 @@ void AddDali(CLI::App& app, Plan& chosen) {
         JobPorts ports(context, index);
         auto drivers = nlohmann::ordered_json::object();
         ports.OnDriverInformation([&](ops::DriverInformationDialog& dialog) {
+            if (args->driver > dialog.DriverCount()) {
+                result.Fail("--driver " + std::to_string(args->driver) + ": the luminaire has " +
+                            std::to_string(dialog.DriverCount()) +
+                            (dialog.DriverCount() == 1 ? " driver" : " drivers"));
+                return;
+            }
             const auto names = ops::DriverInformationDialog::ParameterNames();
             const int parameter = static_cast<int>(
                 std::find(names.begin(), names.end(), args->parameter) - names.begin());
@@ -171,7 +220,8 @@ void AddServiceFile(CLI::App& app, Plan& chosen) {
             }
             return;
         }
-        const auto path = std::filesystem::path(*outDir) / ServiceFileNameOf(registry, index);
+        const auto path = std::filesystem::path(*outDir) /
+                          ServiceFileNameOf(registry, index, platform::DateTime::Now());
         JobPorts ports(context, index);
         const auto written =
             ops::ServiceFileFlow::Write(registry, index, *serial, path, ports, nullptr);

@@ -115,6 +115,7 @@ CliEnvironment ProcessEnvironment() {
         return std::static_pointer_cast<void>(
             std::make_shared<SignalWatcher>(stop, std::move(tell)));
     };
+    environment.in = &std::cin;
     return environment;
 }
 

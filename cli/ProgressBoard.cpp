@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/TerminalText.h"
+
 namespace cli {
 
 namespace {
@@ -48,7 +50,7 @@ private:
 std::unique_ptr<app::Progress> ProgressBoard::Make(const std::string& label) {
     std::lock_guard lock(mutex_);
     Bar bar;
-    bar.label = label;
+    bar.label = TerminalText::Clean(label);
     bars_.push_back(bar);
     return std::make_unique<BoardBar>(*this, bars_.size() - 1);
 }

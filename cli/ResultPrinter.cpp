@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/TerminalText.h"
+
 namespace cli {
 
 namespace {
@@ -12,7 +14,7 @@ std::string Padded(const std::string& text, size_t width) {
 
 std::string Scalar(const nlohmann::ordered_json& value) {
     if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
+        const auto text = TerminalText::Clean(value.get_ref<const std::string&>());
         return text.find(' ') == std::string::npos ? text : "\"" + text + "\"";
     }
     return value.dump();
@@ -34,9 +36,6 @@ nlohmann::ordered_json ResultPrinter::ToJson(const LuminaireResult& result) {
 }
 
 std::string ResultPrinter::ToLine(const LuminaireResult& result) {
-    const char* state = result.ok ? "ok" : result.done ? "FAILED" : "NOT DONE";
-    std::string line =
-        Padded(result.address, 17) + "  " + Padded(result.name, 16) + "  " + Padded(state, 8);
     for (const auto& [key, value] : result.fields.items()) {
         if (value.is_primitive() && !value.is_null()) {
             line += "  " + key + "=" + Scalar(value);
@@ -51,6 +50,9 @@ bool ResultPrinter::AllOk(const std::vector<LuminaireResult>& results) {
 }
 
 void ResultPrinter::Print(const std::vector<LuminaireResult>& results) {
+    const char* state = result.ok ? "ok" : result.done ? "FAILED" : "NOT DONE";
+    std::string line = Padded(TerminalText::Clean(result.address), 17) + "  " +
+                       Padded(TerminalText::Clean(result.name), 16) + "  " + Padded(state, 8);
     for (const auto& result : results) {
         PrintOne(result);
     }
@@ -59,14 +61,18 @@ void ResultPrinter::Print(const std::vector<LuminaireResult>& results) {
 
 void ResultPrinter::PrintOne(const LuminaireResult& result) {
     if (json_) {
-        out_ << ToJson(result).dump() << '\n';
+        // A text that isn't UTF-8 (a name from the air) is printed with
+        // U+FFFD in its place rather than ending the run.
+        out_ << ToJson(result).dump(-1, ' ', false,
+                                    nlohmann::ordered_json::error_handler_t::replace)
+             << '\n';
     } else {
         out_ << ToLine(result) << '\n';
         for (const auto& message : result.messages) {
-            out_ << "    " << message << '\n';
+            out_ << "    " << TerminalText::Clean(message) << '\n';
         }
         for (const auto& detail : result.details) {
-            out_ << "    " << detail << '\n';
+            out_ << "    " << TerminalText::Clean(detail) << '\n';
         }
     }
     out_.flush();

@@ -12,7 +12,9 @@ namespace cli {
 // or one JSON object per line for scripts. Every object has "address",
 // "name", "ok", "done" and "messages" first, then the subcommand's own
 // fields. Each luminaire is printed (and flushed) as soon as its result is
-// known, so an interrupted run still tells which ones were done.
+// known, so an interrupted run still tells which ones were done. Texts from
+// the air are printed without control characters for people, and with
+// U+FFFD for bytes that aren't UTF-8 in both forms.
 //
 //   00:1A:7D:DA:71:10  Main St 1         ok        login_level=1
 //   00:1A:7D:DA:71:11  Main St 2         FAILED    Login failed. (code 601)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
+#include "cli/TerminalText.h"
 #include "config/AtomicFile.h"
 
 namespace cli {
@@ -12,6 +14,16 @@ namespace {
 
 constexpr int kChartBarWidth = 8;
 constexpr int kChartHeight = 40;
+
+// A text cell a spreadsheet would take for a formula (= + - @, or a tab or
+// CR before one) starts with an apostrophe instead, so a luminaire's name
+// can't run anything on the engineer's computer. Numbers stay as they are.
+std::string Neutralised(const std::string& text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos) {
+        return "'" + text;
+    }
+    return text;
+}
 
 std::string CsvQuoted(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
@@ -114,10 +126,10 @@ const std::vector<std::string>& SiteReport::Columns() {
 
 std::string SiteReport::Cell(const LuminaireResult& row, const std::string& column) const {
     if (column == "address") {
-        return row.address;
+        return TerminalText::ValidUtf8(row.address);
     }
     if (column == "name") {
-        return row.name;
+        return TerminalText::ValidUtf8(row.name);
     }
     if (column == "ok") {
         return row.ok ? "yes" : "no";
@@ -127,14 +139,14 @@ std::string SiteReport::Cell(const LuminaireResult& row, const std::string& colu
         for (const auto& message : row.messages) {
             joined += (joined.empty() ? "" : " | ") + message;
         }
-        return joined;
+        return TerminalText::ValidUtf8(joined);
     }
     const auto found = row.fields.find(column);
     if (found == row.fields.end() || found->is_null()) {
         return "";
     }
     if (found->is_string()) {
-        return found->get<std::string>();
+        return TerminalText::ValidUtf8(found->get<std::string>());
     }
     if (found->is_number_float()) {
         return Number(found->get<double>());
@@ -151,7 +163,10 @@ std::string SiteReport::Csv() const {
     for (const auto& row : rows_) {
         bool first = true;
         for (const auto& column : Columns()) {
-            csv += (first ? "" : ",") + CsvQuoted(Cell(row, column));
+            const auto found = row.fields.find(column);
+            const bool number = found != row.fields.end() && found->is_number();
+            const std::string cell = Cell(row, column);
+            csv += (first ? "" : ",") + CsvQuoted(number ? cell : Neutralised(cell));
             first = false;
         }
         csv += "\r\n";

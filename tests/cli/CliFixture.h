@@ -113,7 +113,9 @@ protected:
     CliRun Run(std::vector<std::string> args, bool realBackend = false) {
         std::ostringstream out;
         std::ostringstream err;
+        std::istringstream in(standardInput);
         cli::CliEnvironment environment{out, err, false, {}, {}};
+        environment.in = &in;
         environment.askSecret = [](const std::string&) { return std::nullopt; };
         environment.installBackend = [this](const std::string& backend, std::string&) {
             backendsAsked.push_back(backend);
@@ -157,6 +159,7 @@ protected:
     std::vector<sim::EmulatedLuminaire*> luminaires;  // in the order added
     std::vector<std::string> backendsAsked;
     std::unique_ptr<test_support::ScopedEnv> userData;
+    std::string standardInput;  // what the program reads from its stdin
 
 private:
     std::mutex stopMutex_;

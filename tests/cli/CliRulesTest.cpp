@@ -110,4 +110,92 @@ TEST_F(MixedStreet, ALevelThreeLuminaireIsWarnedAboutWhereTheWindowWarns) {
                   {"Warning - version incompatibility. Some values may be incorrect."}));
 }
 
+// What the user typed is checked before the scan: a usage error (exit 2,
+// one line naming what is wrong) and not one request on the air.
+TEST_F(MixedStreet, InputTheLuminairesCannotTakeIsRefusedBeforeAnythingIsSent) {
+    std::ofstream(folder.Path() / "garbage.hex") << "this is no HEX file\n";
+    std::ofstream(folder.Path() / "blank") << "\n";
+    std::ofstream(folder.Path() / "spaces") << "   \r\n1234\n";
+    const std::string blank = (folder.Path() / "blank").string();
+    const std::string spaces = (folder.Path() / "spaces").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"name", "--set", "\xC5\x81\xC3\xB3\x64\xC5\xBA 1", "--all"},  // "Łódź 1"
+         "--set: The luminaire name can't be sent: the luminaire's character set has no \"\xC5\x81\""},
+        {{"name", "--set", std::string(25, 'x'), "--all"},
+         "--set: The luminaire name is too long: 25 characters, at most 24."},
+        {{"name", "--set", "Lamp", "--description", std::string(241, 'd'), "--all"},
+         "--description: The luminaire description is too long: 241 characters, at most 240."},
+        {{"name", "--set", "Lamp", "--description", "Line \xE2\x86\x92 2", "--all"},  // an arrow
+         "the luminaire's character set has no \"\xE2\x86\x92\""},
+        {{"name", "--set", "   ", "--all"}, "Luminaire name can't be empty"},
+        {{"clock", "--set", "2100-01-01 00:00:00", "--all"},
+         "--set: Enter value in range between 2000-01-01 and 2099-12-31."},
+        {{"clock", "--set", "1999-12-31 23:59:59", "--all"}, "2000-01-01 and 2099-12-31"},
+        {{"upgrade", (folder.Path() / "garbage.hex").string(), "--all"},
+         "garbage.hex: Selected file is corrupted, select other file. (line 1)"},
+        {{"--password-file", blank, "login", "--all"}, "no password on the first line of"},
+        {{"--password-file", spaces, "login", "--all"}, "no password on the first line of"},
+        {{"--password-file", "-", "login", "--all"}, "no password on the first line of the standard input"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.at(0) + " " + c.args.at(1));
+        ClearRequests();
+        standardInput = "\n";
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.exit, 2) << run.out;
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        for (auto* luminaire : luminaires) {
+            EXPECT_TRUE(luminaire->Requests().empty()) << luminaire->Name();
+        }
+    }
+}
+
+TEST_F(MixedStreet, PasswordFromTheStandardInput) {
+    standardInput = std::string(kPassword) + "\n";
+    const CliRun run = Run({"--password-file", "-", "--json", "login", "Main St 1"});
+    EXPECT_EQ(run.exit, 0) << run.out << run.err;
+    EXPECT_EQ(run.Of("Main St 1")["login_level"], 1);
+}
+
+TEST_F(MixedStreet, NewNameWithoutDescriptionLeavesTheDescriptionAlone) {
+    firmware[0].application->SetDescription("Corner of Elm Road");
+    luminaires[1]->SetIdentity({"Z4EV", 2, 7, 1, false});
+    firmware[1].application->SetDescription("");
+    const CliRun run = Run({"--password-file", password, "--json", "name", "--set", "Renamed",
+                            "Main St 1", "Main St 2"});
+    EXPECT_EQ(run.exit, 0) << run.out << run.err;
+    for (size_t n : {0u, 1u}) {
+        EXPECT_EQ(Sent(n, 'O'), 1u);
+        EXPECT_EQ(Sent(n, 'T'), 0u);  // nothing to change, nothing sent
+    }
+    EXPECT_EQ(firmware[0].application->Description(), "Corner of Elm Road");
+    const auto objects = run.Objects();
+    ASSERT_EQ(objects.size(), 2u);
+    for (const auto& object : objects) {
+        EXPECT_EQ(object["ok"], true) << object;
+        EXPECT_EQ(object["luminaire_name"], "Renamed");
+    }
+    EXPECT_EQ(objects[0]["description"], "Corner of Elm Road");
+
+    const CliRun both = Run({"--password-file", password, "name", "--set", "Lamp 1",
+                             "--description", "Caf\xC3\xA9 corner", luminaires[0]->Address()});
+    EXPECT_EQ(both.exit, 0) << both.out << both.err;
+    EXPECT_EQ(firmware[0].application->Description(), "Caf\xC3\xA9 corner");
+}
+
+TEST_F(MixedStreet, DriverBeyondTheLuminairesDriversFailsIt) {
+    const CliRun run =
+        Run({"--password-file", password, "--json", "dali", "read", "--driver", "5", "Main St 1"});
+    EXPECT_EQ(run.exit, 1);
+    const auto result = run.Of("Main St 1");
+    EXPECT_EQ(result["ok"], false);
+    EXPECT_EQ(result["messages"], nlohmann::json::array({"--driver 5: the luminaire has 2 drivers"}));
+    EXPECT_EQ(Sent(0, 'a'), 0u);
+}
+
 }  // namespace
