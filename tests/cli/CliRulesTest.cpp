@@ -5,9 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "config/ConfigStore.h"
+#include "sim/EmulatedLuminaire.h"
+#include "sim/FullFirmware.h"
+#include "sim/TcpLuminaireServer.h"
 #include "sim/ConfigFirmware.h"
 #include "sim/LuminaireFirmware.h"
 #include "tests/cli/CliFixture.h"
@@ -196,6 +201,82 @@ TEST_F(MixedStreet, DriverBeyondTheLuminairesDriversFailsIt) {
     EXPECT_EQ(result["ok"], false);
     EXPECT_EQ(result["messages"], nlohmann::json::array({"--driver 5: the luminaire has 2 drivers"}));
     EXPECT_EQ(Sent(0, 'a'), 0u);
+}
+
+// Names from the air are whatever a luminaire (or a peer on the tcp
+// backend) says: they must not end the run, steer the terminal, break
+// files apart or run formulas in a spreadsheet.
+class StrangeNames : public CliTest {};
+
+TEST_F(StrangeNames, ServiceFilesOfNamesThatCollideAsFileNamesAreKeptApart) {
+    for (const char* name : {"Lamp/1", "Lamp_1", "Lamp:1"}) {
+        AddLuminaire(name);
+        luminaires.back()->SetIdentity({"Z4EV", 2, 7, 1, false});
+    }
+    const auto out = folder.Path() / "files";
+    std::filesystem::create_directory(out);
+    const CliRun run = Run({"--password-file", PasswordFile(), "--json", "service-file",
+                            "--out-dir", out.string(), "--all"});
+    EXPECT_EQ(run.exit, 0) << run.out << run.err;
+    std::set<std::string> files;
+    for (const auto& object : run.Objects()) {
+        files.insert(object.value("file", ""));
+    }
+    EXPECT_EQ(files.size(), 3u) << run.out;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out),
+                            std::filesystem::directory_iterator()),
+              3);
+}
+
+TEST_F(StrangeNames, ControlCharactersNeverReachTheTerminalAndFormulasNeverTheSpreadsheet) {
+    AddLuminaire("Evil\x1b]0;owned\x07\x1b[2J");
+    AddLuminaire("=HYPERLINK(\"http://x\")");
+    AddLuminaire("-1+2");
+    for (auto* luminaire : luminaires) {
+        luminaire->SetIdentity({"Z4EV", 2, 7, 1, false});
+    }
+    const CliRun scan = Run({"scan"});
+    EXPECT_EQ(scan.exit, 0) << scan.err;
+    EXPECT_EQ(scan.out.find('\x1b'), std::string::npos) << scan.out;
+    EXPECT_EQ(scan.out.find('\x07'), std::string::npos) << scan.out;
+    EXPECT_THAT(scan.out, HasSubstr("Evil?]0;owned??[2J"));
+
+    const CliRun report =
+        Run({"--password-file", PasswordFile(), "report", "--csv", "site.csv", "--no-progress"});
+    EXPECT_EQ(report.exit, 0) << report.out << report.err;
+    std::ifstream csv(folder.Path() / "site.csv");
+    std::vector<std::string> names;
+    std::string line;
+    std::getline(csv, line);  // header
+    while (std::getline(csv, line)) {
+        const auto first = line.find(',');
+        names.push_back(line.substr(first + 1, line.find(',', first + 1) - first - 1));
+    }
+    EXPECT_THAT(names, ::testing::ElementsAre("Evil\x1b]0;owned\x07\x1b[2J",
+                                              "\"'=HYPERLINK(\"\"http://x\"\")\"", "'-1+2"));
+}
+
+// A peer on the tcp backend names itself with bytes that aren't UTF-8.
+TEST_F(StrangeNames, JsonOutputOfANameThatIsNotUtf8ReplacesTheBadBytes) {
+    wcl::Backends::Install(nullptr);
+    auto luminaire = std::make_shared<sim::EmulatedLuminaire>("00:1A:7D:00:01:20", "Lamp \xFF\xFE");
+    luminaire->SetPin("");
+    sim::InstallFullFirmware(*luminaire);
+    sim::TcpLuminaireServer server(luminaire);
+    ASSERT_NE(server.Port(), 0);
+    const std::string peers = "00:1A:7D:00:01:20|Lamp \xFF\xFE|0x0800E8|127.0.0.1:" +
+                              std::to_string(server.Port());
+    ::setenv("TARVEK_TCP_LUMINAIRES", peers.c_str(), 1);
+    const CliRun json = Run({"--backend", "tcp", "scan", "--json"}, true);
+    const CliRun human = Run({"--backend", "tcp", "scan"}, true);
+    ::unsetenv("TARVEK_TCP_LUMINAIRES");
+    wcl::Backends::Install(nullptr);
+
+    EXPECT_EQ(json.exit, 0) << json.err;
+    ASSERT_EQ(json.Objects().size(), 1u) << json.out;
+    EXPECT_EQ(json.Objects()[0]["name"], "Lamp \xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(human.exit, 0) << human.err;
+    EXPECT_THAT(human.out, HasSubstr("Lamp \xEF\xBF\xBD\xEF\xBF\xBD"));
 }
 
 }  // namespace
