@@ -53,6 +53,49 @@ TEST(ChangePasswordDialog, RefusalsInOrderWithTheirFields) {
     }
 }
 
+// A text the luminaire's 8-bit field can't carry would arrive as an empty
+// field while the program reports success: the dialog stays open instead,
+// with the field selected. The command line uses the same check.
+TEST(NameDialog, TextsTheLuminaireCannotCarryAreRefusedInTheirField) {
+    using D = ops::NameDialog;
+    const std::string name24(24, 'n');
+    const std::string description240(240, 'd');
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string description;
+        std::optional<Refusal> refusal;
+    };
+    const Case cases[] = {
+        {"Polish letters", "\xC5\x81\xC3\xB3\x64\xC5\xBA 1", "",
+         Refusal{"The luminaire name can't be sent: the luminaire's character set has no "
+                 "\"\xC5\x81\".",
+                 D::Name}},
+        {"Western letters", "Caf\xC3\xA9 \xE2\x82\xAC 1", "Stra\xC3\x9F" "e", std::nullopt},
+        {"longest name", name24, description240, std::nullopt},
+        {"name too long", name24 + "n", "",
+         Refusal{"The luminaire name is too long: 25 characters, at most 24.", D::Name}},
+        {"description too long", "Lamp", description240 + "d",
+         Refusal{"The luminaire description is too long: 241 characters, at most 240.",
+                 D::Description}},
+        {"an arrow in the description", "Lamp", "A \xE2\x86\x92 B",
+         Refusal{"The luminaire description can't be sent: the luminaire's character set has "
+                 "no \"\xE2\x86\x92\".",
+                 D::Description}},
+        {"bytes that are not UTF-8", "Lamp \xFF", "",
+         Refusal{"The luminaire name can't be sent: the luminaire's character set has no "
+                 "\"\\xFF\".",
+                 D::Name}},
+        {"a multi-line description", "Lamp", "Line 1\r\nLine 2", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(D::Check({c.name, c.description}, 4), c.refusal) << c.what;
+        EXPECT_EQ(D::CheckTexts({c.name, c.description}), c.refusal) << c.what;
+    }
+    // The texts come before the level: the engineer can fix them first.
+    EXPECT_EQ(D::Check({name24 + "n", ""}, 3)->field, D::Name);
+}
+
 TEST(NameDialog, BlankNamesAndOlderFirmwareAreRefused) {
     using D = ops::NameDialog;
     struct Case {
