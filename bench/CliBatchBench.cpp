@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
             registry, indices, jobs, [&](int index, cli::LuminaireResult& result) {
                 cli::JobPorts ports(context, index);
                 if (ops::ConfigurationSendFlow::Write(registry, index, cfg,
-                                                  ops::ConfigurationSendFlow::kSendGate,
-                                                  ports.Bundle())) {
+                                                      ops::ConfigurationSendFlow::kSendGate,
+                                                      ports.Bundle())) {
                     result.Fail("not written");
                 }
             });

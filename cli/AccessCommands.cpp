@@ -112,8 +112,9 @@ void AddAccessCommands(CLI::App& app, Plan& chosen) {
         // The dialog's rules for the texts, before any luminaire is touched.
         const ops::NameInput texts{*nameArgs->name, nameArgs->description.value_or("")};
         if (const auto refusal = ops::NameDialog::Check(texts, ops::Compatibility::kFull)) {
-            error = (refusal->field == ops::NameDialog::Description ? "--description: " : "--set: ") +
-                    refusal->message;
+            error =
+                (refusal->field == ops::NameDialog::Description ? "--description: " : "--set: ") +
+                refusal->message;
             return false;
         }
         return true;

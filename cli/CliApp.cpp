@@ -1,8 +1,10 @@
 #include "cli/CliApp.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <fstream>
 #include <map>
 
@@ -33,6 +35,74 @@ constexpr std::array<AddSubcommands, 6> kSubcommands{
     AddScanCommands,   AddAccessCommands,      AddOutputCommands,
     AddConfigCommands, AddMaintenanceCommands, AddReportCommand,
 };
+
+// The number of single-character edits between two words.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// When the arguments name a subcommand that doesn't exist ("stauts",
+// "config raed"), the line that says so, with the nearest name or the list
+// of names. Nothing when the mistake lies elsewhere.
+std::optional<std::string> UnknownSubcommand(CLI::App& app, const std::vector<std::string>& args) {
+    CLI::App* level = &app;
+    std::string path;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& token = args[i];
+        if (token.starts_with("-")) {
+            const CLI::Option* option = level->get_option_no_throw(token);
+            if (option != nullptr && option->get_type_size_max() > 0 &&
+                token.find('=') == std::string::npos) {
+                ++i;  // its value
+            }
+            continue;
+        }
+        const auto subcommands = level->get_subcommands({});
+        if (subcommands.empty()) {
+            return std::nullopt;  // a leaf: the rest are its positional arguments
+        }
+        CLI::App* next = nullptr;
+        std::string nearest;
+        size_t nearestDistance = 3;  // suggest only names within two edits
+        std::string names;
+        for (CLI::App* sub : subcommands) {
+            const std::string& name = sub->get_name();
+            if (name == token) {
+                next = sub;
+                break;
+            }
+            names += (names.empty() ? "" : ", ") + name;
+            const size_t distance = name.starts_with(token) ? 1 : EditDistance(token, name);
+            if (distance < nearestDistance) {
+                nearest = name;
+                nearestDistance = distance;
+            }
+        }
+        if (next == nullptr) {
+            const std::string what = path.empty() ? "subcommand" : path + "subcommand";
+            return "unknown " + what + " \"" + token + "\"" +
+                   (nearest.empty() ? "; the subcommands are " + names
+                                    : "; did you mean \"" + path + nearest + "\"?");
+        }
+        level = next;
+        path += token + " ";
+    }
+    return std::nullopt;
+}
 
 int UsageError(CliEnvironment& env, const std::string& text) {
     env.err << "tarvek5-cli: " << text << '\n';
@@ -127,7 +197,7 @@ Plan& PlanOf(CLI::App& sub, Plan& chosen, bool targets) {
 int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     CLI::App cliApp{"Commissioning and service of Tarvek5 LED luminaires from the command line.",
                     "tarvek5-cli"};
-    cliApp.set_version_flag("--version", platform::ProgramVersion::Text());
+    cliApp.set_version_flag("--version", "tarvek5-cli " + platform::ProgramVersion::Text());
     cliApp.require_subcommand(1);
     cliApp.fallthrough();
     GlobalOptions options;
@@ -141,7 +211,16 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
                       "folder of Tarvek5.ini and Tarvek5.dat (default: the working folder when "
                       "it holds them, else $XDG_DATA_HOME/tarvek5)");
     cliApp.add_option("-j,--jobs", options.jobs, "luminaires worked on at once (default: all)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                // Not a number at all: the conversion says so.
+                long jobs = 0;
+                const auto [end, error] =
+                    std::from_chars(text.data(), text.data() + text.size(), jobs);
+                const bool number = error == std::errc() && end == text.data() + text.size();
+                return number && jobs < 1 ? std::string("must be at least 1") : std::string();
+            },
+            "N"));
     cliApp.add_flag("--json", options.json, "one JSON object per luminaire");
     cliApp.add_flag("-y,--yes", options.yes, "answer Yes to questions");
     cliApp.add_flag("--no-progress", options.noProgress, "no progress bars or lines");
@@ -161,6 +240,9 @@ int CliApp::Run(const std::vector<std::string>& args, CliEnvironment& env) {
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             return cliApp.exit(e, env.out, env.err);  // --help, --version
+        }
+        if (const auto unknown = UnknownSubcommand(cliApp, args)) {
+            return UsageError(env, *unknown);
         }
         return UsageError(env, e.what());
     }

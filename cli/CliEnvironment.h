@@ -40,6 +40,11 @@ struct CliEnvironment {
     std::istream* in = nullptr;
 };
 
+// Whether the error stream takes cursor movements (progress bars redrawn in
+// place): a terminal whose TERM is set and not "dumb" (an editor's shell, a
+// serial console).
+bool TerminalTakesEscapes(bool isTerminal, const char* term);
+
 // The process's real environment: std::cout/std::cerr/std::cin, a no-echo prompt on
 // the controlling terminal, the backend chosen from --backend and the
 // TARVEK_* environment variables, the stop signals.

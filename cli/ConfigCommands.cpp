@@ -68,6 +68,9 @@ void AddRead(CLI::App& config, Plan& chosen) {
             return;
         }
         result.fields["configuration"] = ConfigSource::ToJson(snapshot->configuration);
+        for (const auto& setting : config::DescribeConfiguration(snapshot->configuration)) {
+            result.details.push_back(setting.field + ": " + setting.value);
+        }
         if (!outDir->empty()) {
             config::CLuminaireConfig cfg = snapshot->configuration;
             cfg.name = snapshot->name;
@@ -126,11 +129,14 @@ void AddDiff(CLI::App& config, Plan& chosen) {
         result.fields["configuration"] = planned->Label();
         const auto snapshot = ReadLuminaireConfig(context, index, result);
         if (!snapshot) {
+            // Not known to differ: a script tells the two failures apart.
+            result.fields["comparison"] = "not read";
             result.fields["equal"] = nullptr;
             return;
         }
         const auto differences =
             config::CompareConfigurations(planned->cfg, snapshot->configuration);
+        result.fields["comparison"] = differences.empty() ? "equal" : "differs";
         result.fields["equal"] = differences.empty();
         auto list = nlohmann::ordered_json::array();
         for (const auto& d : differences) {

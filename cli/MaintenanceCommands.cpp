@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cli/JobPorts.h"
-#include "cli/Subcommands.h"
-#include "link/CCommunicationLuminaire.h"
-#include "link/LuminaireRegistry.h"
 #include "app/StringIds.h"
 #include "app/StringTable.h"
+#include "cli/JobPorts.h"
+#include "cli/Subcommands.h"
 #include "firmware/HexFileReader.h"
 #include "firmware/ImageInfo.h"
+#include "link/CCommunicationLuminaire.h"
+#include "link/LuminaireRegistry.h"
 #include "ops/ServiceFileFlow.h"
 #include "ops/ServiceFileName.h"
 #include "ops/maintenance/AddressingDialog.h"
@@ -47,8 +47,8 @@ void TellStopped(const ops::FirmwareUpgradeFlow::Result& run, LuminaireResult& r
 
 // What became of the configuration saved before the upgrade, by
 // UpgradeSnapshot::After.
-constexpr const char* kSnapshotTexts[] = {"none",   "unchanged", "not read back",
-                                          "kept",   "restored",  "restore failed"};
+constexpr const char* kSnapshotTexts[] = {"none", "unchanged", "not read back",
+                                          "kept", "restored",  "restore failed"};
 
 // The file name the window suggests; a name that comes out the same for
 // another luminaire (the same name, or one that differs only in characters
@@ -100,9 +100,7 @@ void AddUpgrade(CLI::App& app, Plan& chosen) {
     Plan& plan = PlanOf(*upgrade, chosen);
     plan.workName = "upgrade";
     plan.workNames = "upgrades";
-    plan.prepare = [image](const GlobalOptions&, std::string& error) {
-        return image->Read(error);
-    };
+    plan.prepare = [image](const GlobalOptions&, std::string& error) { return image->Read(error); };
     plan.work = [image](RunContext& context, int index, LuminaireResult& result) {
         JobPorts ports(context, index);
         // The snapshot of the configuration is kept beside the library.

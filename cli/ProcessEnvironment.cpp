@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "app/DataFolder.h"
 #include "cli/CliEnvironment.h"
@@ -108,8 +109,13 @@ std::optional<std::string> AskSecretOnTerminal(const std::string& prompt) {
 
 }  // namespace
 
+bool TerminalTakesEscapes(bool isTerminal, const char* term) {
+    return isTerminal && term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 CliEnvironment ProcessEnvironment() {
-    CliEnvironment environment{std::cout,           std::cerr,           isatty(STDERR_FILENO) == 1,
+    const bool escapes = TerminalTakesEscapes(isatty(STDERR_FILENO) == 1, std::getenv("TERM"));
+    CliEnvironment environment{std::cout,           std::cerr,           escapes,
                                AskSecretOnTerminal, sim::InstallBackend, app::DataFolder::Prepare};
     environment.watchSignals = [](app::StopRequest& stop, SignalWatcher::Tell tell) {
         return std::static_pointer_cast<void>(

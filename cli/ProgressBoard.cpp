@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/TerminalText.h"
+#include "platform/Clock.h"
 
 namespace cli {
 
@@ -47,9 +48,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<app::Progress> ProgressBoard::Make(const std::string& label) {
+std::unique_ptr<app::Progress> ProgressBoard::Make(int key, const std::string& label) {
     std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < bars_.size(); ++i) {
+        if (bars_[i].key == key) {
+            return std::make_unique<BoardBar>(*this, i);
+        }
+    }
     Bar bar;
+    bar.key = key;
     bar.label = TerminalText::Clean(label);
     bars_.push_back(bar);
     return std::make_unique<BoardBar>(*this, bars_.size() - 1);
@@ -76,11 +83,20 @@ void ProgressBoard::Update(size_t index, int position, int upper, const std::str
     }
     std::lock_guard lock(mutex_);
     Bar& bar = bars_.at(index);
+    const bool newRange = upper != bar.upper;
+    const bool completes = upper > 0 && position >= upper && bar.position < bar.upper;
     bar.position = position;
     bar.upper = upper;
     bar.text = text;
     if (terminal_) {
-        Redraw();
+        // A flow may step a bar thousands of times a second; the eye needs
+        // a few frames, and every frame rewrites every bar.
+        const int64_t now = platform::Clock::Current().NowMs();
+        if (!drawnOnce_ || newRange || completes || now - lastRedrawMs_ >= kRedrawMs) {
+            drawnOnce_ = true;
+            lastRedrawMs_ = now;
+            Redraw();
+        }
         return;
     }
     if (upper <= 0) {
@@ -110,10 +126,14 @@ void ProgressBoard::Redraw() {
     if (drawn_ > 0) {
         err_ << "\x1b[" << drawn_ << "F";  // back to the first bar's line
     }
+    size_t drawn = 0;
     for (const Bar& bar : bars_) {
-        err_ << "\x1b[2K" << Line(bar) << '\n';
+        if (Shown(bar)) {
+            err_ << "\x1b[2K" << Line(bar) << '\n';
+            ++drawn;
+        }
     }
-    drawn_ = bars_.size();
+    drawn_ = drawn;
     err_.flush();
 }
 

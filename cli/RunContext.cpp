@@ -9,7 +9,7 @@ namespace cli {
 
 std::unique_ptr<app::Progress> RunContext::Bar(int index) const {
     const auto* lum = registry.At(index);
-    return progress.Make(lum != nullptr ? lum->Name() : std::to_string(index));
+    return progress.Make(index, lum != nullptr ? lum->Name() : std::to_string(index));
 }
 
 }  // namespace cli

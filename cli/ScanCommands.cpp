@@ -41,7 +41,14 @@ void AddScanCommands(CLI::App& app, Plan& chosen) {
     scanPlan.defaultAll = true;
     scanPlan.notDoneName = "not connected";
     scanPlan.work = [](RunContext& context, int index, LuminaireResult& result) {
-        LuminaireFields::Identity(*context.registry.At(index), result.fields);
+        auto* lum = context.registry.At(index);
+        // The state the luminaire has, as the window's list shows it after
+        // a scan: read from its status (never asked of a bootloader).
+        if (!lum->bootloader.load()) {
+            (void)context.registry.ReadStatus(index, lnk::kSilent);
+        }
+        LuminaireFields::Identity(*lum, result.fields);
+        result.fields["login_level"] = lum->loginLevel.load();
         result.fields["connection"] = "connected";
     };
 

@@ -136,6 +136,26 @@ std::string SchedulerEntrySummary(const SchedulerTable& table, int row, int entr
     return text;
 }
 
+std::vector<ConfigSetting> DescribeConfiguration(const CLuminaireConfig& cfg) {
+    std::vector<ConfigSetting> settings;
+    for (const Setting& s : kSettings) {
+        settings.push_back({std::string(s.name), ValueText(s.unit, s.get(cfg))});
+    }
+    for (int row = 0; row < SchedulerTable::kRows; ++row) {
+        std::string entries;
+        for (int i = 0; i < SchedulerTable::kEntries; ++i) {
+            if (cfg.scheduler.mode[row][i] != entry_mode::kEmpty) {
+                entries +=
+                    (entries.empty() ? "" : ", ") + SchedulerEntrySummary(cfg.scheduler, row, i);
+            }
+        }
+        if (!entries.empty()) {
+            settings.push_back({"Scheduler " + RowName(row), entries});
+        }
+    }
+    return settings;
+}
+
 std::vector<ConfigDifference> CompareConfigurations(const CLuminaireConfig& before,
                                                     const CLuminaireConfig& after) {
     std::vector<ConfigDifference> differences;

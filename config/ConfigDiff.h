@@ -29,6 +29,18 @@ struct ConfigDifference {
 std::vector<ConfigDifference> CompareConfigurations(const CLuminaireConfig& before,
                                                     const CLuminaireConfig& after);
 
+// One setting of a configuration as the engineer reads it.
+struct ConfigSetting {
+    std::string field;  // "PIR on level", "Scheduler Monday"
+    std::string value;  // "45.0 %", "06:00 FIX 50 %, 22:00 OFF"
+    bool operator==(const ConfigSetting&) const = default;
+};
+
+// Every setting CompareConfigurations looks at, in its order, with the
+// values it would show; then one line per scheduler row that holds entries
+// (its entries in order), so a configuration can be read on a terminal.
+std::vector<ConfigSetting> DescribeConfiguration(const CLuminaireConfig& cfg);
+
 // One scheduler entry as the comparison shows it: "06:00 FIX 50 %",
 // "22:00 PIR", or "free".
 std::string SchedulerEntrySummary(const SchedulerTable& table, int row, int entry);

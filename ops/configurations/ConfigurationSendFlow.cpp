@@ -77,9 +77,8 @@ bool ConfigurationSendFlow::Write(lnk::LuminaireRegistry& registry, int index,
     WriteProgress& got = progress != nullptr ? *progress : local;
     got = WriteProgress{};
     lnk::CCommunicationLuminaire* luminaire = registry.At(index);
-    const bool refused =
-        luminaire != nullptr &&
-        !LuminaireGate::Pass(registry, index, gate, ports, LuminaireGate::Warn::No);
+    const bool refused = luminaire != nullptr && !LuminaireGate::Pass(registry, index, gate, ports,
+                                                                      LuminaireGate::Warn::No);
     if (luminaire == nullptr || refused) {
         if (luminaire == nullptr) {
             (void)registry.Checked(index);  // says so

@@ -95,9 +95,8 @@ bool RestoreConfigSnapshot(lnk::LuminaireRegistry& registry, int index,
                            const ConfigSnapshot& snapshot, const ConfigSnapshot& current,
                            const Ports& ports) {
     ports.list.ShowProgress(ConfigurationSendFlow::kStepsPerLuminaire);
-    const bool failed =
-        ConfigurationSendFlow::Write(registry, index, snapshot.configuration,
-                                     GateOf(GatedAction::RestoreConfiguration), ports);
+    const bool failed = ConfigurationSendFlow::Write(
+        registry, index, snapshot.configuration, GateOf(GatedAction::RestoreConfiguration), ports);
     ports.list.HideProgress();
     if (failed) {
         return false;

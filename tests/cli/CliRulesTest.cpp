@@ -9,13 +9,16 @@
 #include <fstream>
 #include <set>
 
+#include "cli/CliEnvironment.h"
 #include "config/ConfigStore.h"
+#include "firmware/ImageInfo.h"
+#include "sim/ConfigFirmware.h"
 #include "sim/EmulatedLuminaire.h"
 #include "sim/FullFirmware.h"
-#include "sim/TcpLuminaireServer.h"
-#include "sim/ConfigFirmware.h"
 #include "sim/LuminaireFirmware.h"
+#include "sim/TcpLuminaireServer.h"
 #include "tests/cli/CliFixture.h"
+#include "tests/firmware/HexText.h"
 
 namespace {
 
@@ -129,7 +132,8 @@ TEST_F(MixedStreet, InputTheLuminairesCannotTakeIsRefusedBeforeAnythingIsSent) {
     };
     const std::vector<Case> cases = {
         {{"name", "--set", "\xC5\x81\xC3\xB3\x64\xC5\xBA 1", "--all"},  // "Łódź 1"
-         "--set: The luminaire name can't be sent: the luminaire's character set has no \"\xC5\x81\""},
+         "--set: The luminaire name can't be sent: the luminaire's character set has no "
+         "\"\xC5\x81\""},
         {{"name", "--set", std::string(25, 'x'), "--all"},
          "--set: The luminaire name is too long: 25 characters, at most 24."},
         {{"name", "--set", "Lamp", "--description", std::string(241, 'd'), "--all"},
@@ -144,7 +148,8 @@ TEST_F(MixedStreet, InputTheLuminairesCannotTakeIsRefusedBeforeAnythingIsSent) {
          "garbage.hex: Selected file is corrupted, select other file. (line 1)"},
         {{"--password-file", blank, "login", "--all"}, "no password on the first line of"},
         {{"--password-file", spaces, "login", "--all"}, "no password on the first line of"},
-        {{"--password-file", "-", "login", "--all"}, "no password on the first line of the standard input"},
+        {{"--password-file", "-", "login", "--all"},
+         "no password on the first line of the standard input"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.at(0) + " " + c.args.at(1));
@@ -199,7 +204,8 @@ TEST_F(MixedStreet, DriverBeyondTheLuminairesDriversFailsIt) {
     EXPECT_EQ(run.exit, 1);
     const auto result = run.Of("Main St 1");
     EXPECT_EQ(result["ok"], false);
-    EXPECT_EQ(result["messages"], nlohmann::json::array({"--driver 5: the luminaire has 2 drivers"}));
+    EXPECT_EQ(result["messages"],
+              nlohmann::json::array({"--driver 5: the luminaire has 2 drivers"}));
     EXPECT_EQ(Sent(0, 'a'), 0u);
 }
 
@@ -264,8 +270,8 @@ TEST_F(StrangeNames, JsonOutputOfANameThatIsNotUtf8ReplacesTheBadBytes) {
     sim::InstallFullFirmware(*luminaire);
     sim::TcpLuminaireServer server(luminaire);
     ASSERT_NE(server.Port(), 0);
-    const std::string peers = "00:1A:7D:00:01:20|Lamp \xFF\xFE|0x0800E8|127.0.0.1:" +
-                              std::to_string(server.Port());
+    const std::string peers =
+        "00:1A:7D:00:01:20|Lamp \xFF\xFE|0x0800E8|127.0.0.1:" + std::to_string(server.Port());
     ::setenv("TARVEK_TCP_LUMINAIRES", peers.c_str(), 1);
     const CliRun json = Run({"--backend", "tcp", "scan", "--json"}, true);
     const CliRun human = Run({"--backend", "tcp", "scan"}, true);
@@ -277,6 +283,106 @@ TEST_F(StrangeNames, JsonOutputOfANameThatIsNotUtf8ReplacesTheBadBytes) {
     EXPECT_EQ(json.Objects()[0]["name"], "Lamp \xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(human.exit, 0) << human.err;
     EXPECT_THAT(human.out, HasSubstr("Lamp \xEF\xBF\xBD\xEF\xBF\xBD"));
+}
+
+TEST_F(MixedStreet, UsageMistakesAreNamedWithAHint) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"stauts", "--all"}, "unknown subcommand \"stauts\"; did you mean \"status\"?"},
+        {{"--backend", "sim", "blnik", "--all"}, "did you mean \"blink\"?"},
+        {{"config", "raed", "--all"},
+         "unknown config subcommand \"raed\"; did you mean \"config read\"?"},
+        {{"frobnicate"}, "unknown subcommand \"frobnicate\"; the subcommands are scan, status,"},
+        {{"--jobs", "0", "scan"}, "--jobs: must be at least 1"},
+        {{"-j", "-3", "scan"}, "must be at least 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.exit, 2);
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    const CliRun version = Run({"--version"});
+    EXPECT_EQ(version.exit, 0);
+    EXPECT_THAT(version.out, ::testing::StartsWith("tarvek5-cli "));
+}
+
+TEST(TerminalTakesEscapes, OnlyATerminalThatIsNotDumb) {
+    struct Case {
+        bool terminal;
+        const char* term;
+        bool escapes;
+    };
+    const Case cases[] = {
+        {true, "xterm-256color", true}, {true, "dumb", false},   {true, "", false},
+        {true, nullptr, false},         {false, "xterm", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cli::TerminalTakesEscapes(c.terminal, c.term), c.escapes)
+            << c.terminal << " " << (c.term != nullptr ? c.term : "(unset)");
+    }
+}
+
+TEST_F(MixedStreet, ScanShowsTheLoginStateTheLuminaireHas) {
+    luminaires[0]->SetLoginLevel(1);
+    const CliRun run = Run({"scan", "--json"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.Of("Main St 1")["state"], "LOGGED");
+    EXPECT_EQ(run.Of("Main St 1")["login_level"], 1);
+    EXPECT_EQ(run.Of("Main St 2")["state"], "PASSWORD");
+    EXPECT_EQ(run.Of("Park Lane 1")["state"], "BOOT");
+    EXPECT_EQ(Sent(3, 'e'), 0u);  // a bootloader is never asked for a status
+}
+
+TEST_F(MixedStreet, ConfigurationReadIsShownToPeopleAndDiffTellsDifferingFromUnread) {
+    const CliRun read = Run({"--password-file", password, "config", "read", "Main St 1"});
+    EXPECT_EQ(read.exit, 0) << read.err;
+    EXPECT_THAT(read.out, HasSubstr("\n    Work mode: FIX\n"));
+    EXPECT_THAT(read.out, HasSubstr("\n    FIX level: 100.0 %\n"));
+    EXPECT_THAT(read.out, HasSubstr("\n    Scheduler Monday: "));
+
+    ASSERT_TRUE(
+        config::ExportConfiguration(config::CLuminaireConfig{}, folder.Path() / "plan.cfg"));
+    ASSERT_EQ(Run({"--password-file", password, "config", "write", "--file", "plan.cfg",
+                   "Main St 1", "Main St 3"})
+                  .exit,
+              0);
+    auto params = firmware[2].config->Params();
+    params.fixLevel = 420;
+    firmware[2].config->SetParams(params);
+    luminaires[1]->SetSilent('q', true);
+    const CliRun diff = Run({"--password-file", password, "--json", "config", "diff", "--file",
+                             "plan.cfg", "Main St 1", "Main St 2", "Main St 3"});
+    EXPECT_EQ(diff.exit, 1);
+    EXPECT_EQ(diff.Of("Main St 1")["comparison"], "equal");
+    EXPECT_EQ(diff.Of("Main St 2")["comparison"], "not read");
+    EXPECT_EQ(diff.Of("Main St 3")["comparison"], "differs");
+}
+
+// A HEX file of a Z4EV image with its name, version and marker in place.
+std::string WriteHex(const std::filesystem::path& path, uint8_t minor) {
+    constexpr uint32_t kFlashBase = 0x08000000;
+    std::vector<uint8_t> bytes = firmware::test::Pattern(0x3000);
+    const size_t at = firmware::kImageNameAddress - kFlashBase;
+    const std::string fields = std::string("Z4EV") + char(2) + char(minor) + '\0' + '\0' + "QWXP";
+    std::copy(fields.begin(), fields.end(), bytes.begin() + static_cast<long>(at));
+    std::ofstream(path) << firmware::test::HexText().Image(kFlashBase, bytes).End().Text();
+    return path.string();
+}
+
+TEST_F(MixedStreet, UpgradeResultNamesTheSnapshotFileAndWhatBecameOfIt) {
+    const auto hex = WriteHex(folder.Path() / "new.hex", 7);
+    const CliRun run = Run({"--password-file", password, "--json", "upgrade", hex, "Main St 2"});
+    EXPECT_EQ(run.exit, 0) << run.out << run.err;
+    const auto result = run.Of("Main St 2");
+    EXPECT_EQ(result["outcome"], "upgraded") << result;
+    ASSERT_TRUE(result["snapshot"].is_string()) << result;
+    EXPECT_TRUE(std::filesystem::exists(result["snapshot"].get<std::string>()));
+    EXPECT_EQ(result["snapshot_outcome"], "unchanged");
 }
 
 }  // namespace

@@ -71,7 +71,10 @@ TEST(NameDialog, TextsTheLuminaireCannotCarryAreRefusedInTheirField) {
          Refusal{"The luminaire name can't be sent: the luminaire's character set has no "
                  "\"\xC5\x81\".",
                  D::Name}},
-        {"Western letters", "Caf\xC3\xA9 \xE2\x82\xAC 1", "Stra\xC3\x9F" "e", std::nullopt},
+        {"Western letters", "Caf\xC3\xA9 \xE2\x82\xAC 1",
+         "Stra\xC3\x9F"
+         "e",
+         std::nullopt},
         {"longest name", name24, description240, std::nullopt},
         {"name too long", name24 + "n", "",
          Refusal{"The luminaire name is too long: 25 characters, at most 24.", D::Name}},

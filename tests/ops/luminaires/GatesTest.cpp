@@ -142,9 +142,9 @@ TEST_F(Gates, EveryFlowRefusesALuminaireBelowItsGateWithoutSendingAnything) {
          }},
         {"service file write in the bootloader", 4,
          [](auto& r, int i, const auto& p) {
-             EXPECT_EQ(ops::ServiceFileFlow::Write(r, i, "S1", "never.csv", p.progress,
-                                                   p.list.Owner()),
-                       ops::ServiceFileWriter::kFailed);
+             EXPECT_EQ(
+                 ops::ServiceFileFlow::Write(r, i, "S1", "never.csv", p.progress, p.list.Owner()),
+                 ops::ServiceFileWriter::kFailed);
          }},
         {"upgrade of an unknown firmware", 5,
          [](auto& r, int i, const auto& p) {
