@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "cli/CliEnvironment.h"
@@ -361,6 +362,23 @@ TEST_F(MixedStreet, ConfigurationReadIsShownToPeopleAndDiffTellsDifferingFromUnr
     EXPECT_EQ(diff.Of("Main St 1")["comparison"], "equal");
     EXPECT_EQ(diff.Of("Main St 2")["comparison"], "not read");
     EXPECT_EQ(diff.Of("Main St 3")["comparison"], "differs");
+}
+
+// A report row whose configuration could not be read is a failed row, and
+// the run says so; one whose configuration merely differs is a finding.
+TEST_F(MixedStreet, ReportFailsTheRowsItCouldNotReadOnly) {
+    luminaires[1]->SetSilent('q', true);
+    const CliRun run = Run({"--password-file", password, "--json", "report", "--csv", "site.csv",
+                            "Main St 1", "Main St 2"});
+    EXPECT_EQ(run.exit, 1) << run.out << run.err;
+    EXPECT_EQ(run.Of("Main St 1")["ok"], true);
+    EXPECT_EQ(run.Of("Main St 2")["ok"], false);
+    EXPECT_EQ(run.Of("Main St 2")["configuration"], nullptr);
+    std::ifstream csv(folder.Path() / "site.csv");
+    std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, HasSubstr(",Main St 1,yes,"));
+    EXPECT_THAT(text, HasSubstr(",Main St 2,no,"));
+    EXPECT_THAT(text, HasSubstr("configuration not read"));
 }
 
 // A HEX file of a Z4EV image with its name, version and marker in place.
