@@ -477,7 +477,8 @@ TEST_F(ConfigurationSendFlowTest, LinkLostPartWayThroughTheWrites) {
         for (const char* name : {"Lamp 3", "Lamp 1"}) {
             two.push_back({Index(name), "", name, "LOGGED"});
         }
-        EXPECT_TRUE(ConfigurationSendFlow::WriteToSelection(*registry, two, cfg, bundle));
+        EXPECT_TRUE(ConfigurationSendFlow::WriteToSelection(
+            *registry, two, cfg, ConfigurationSendFlow::kSendGate, bundle));
         EXPECT_EQ(Commands("Lamp 3"), c.sent);
         EXPECT_FALSE(registry->At(Index("Lamp 3"))->serviced);
         EXPECT_EQ(Commands("Lamp 1"), "bQXXXXXXXXe");
