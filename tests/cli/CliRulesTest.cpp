@@ -392,15 +392,46 @@ std::string WriteHex(const std::filesystem::path& path, uint8_t minor) {
     return path.string();
 }
 
-TEST_F(MixedStreet, UpgradeResultNamesTheSnapshotFileAndWhatBecameOfIt) {
+// The configuration saved before an upgrade: dropped when the new firmware
+// kept it, otherwise named with what became of it.
+TEST_F(CliTest, UpgradeResultNamesTheSnapshotFileAndWhatBecameOfIt) {
     const auto hex = WriteHex(folder.Path() / "new.hex", 7);
-    const CliRun run = Run({"--password-file", password, "--json", "upgrade", hex, "Main St 2"});
-    EXPECT_EQ(run.exit, 0) << run.out << run.err;
-    const auto result = run.Of("Main St 2");
-    EXPECT_EQ(result["outcome"], "upgraded") << result;
-    ASSERT_TRUE(result["snapshot"].is_string()) << result;
-    EXPECT_TRUE(std::filesystem::exists(result["snapshot"].get<std::string>()));
-    EXPECT_EQ(result["snapshot_outcome"], "unchanged");
+    struct Case {
+        const char* name;
+        bool firmwareResetsConfiguration;
+        bool yes;
+        const char* outcome;
+        bool fileNamed;
+    };
+    const Case cases[] = {
+        {"Lamp 1", false, false, "unchanged", false},
+        {"Lamp 2", true, false, "kept", true},
+        {"Lamp 3", true, true, "restored", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& luminaire = air->AddLuminaire("00:1A:7D:00:00:3" + std::string(1, c.name[5]), c.name);
+        sim::FullFirmwareOptions options;
+        options.upgradeResetsConfiguration = c.firmwareResetsConfiguration;
+        const auto installed = sim::InstallFullFirmware(luminaire, 2, options);
+        auto params = installed.config->Params();
+        params.fixLevel = 420;
+        installed.config->SetParams(params);
+
+        std::vector<std::string> args{"--password-file", PasswordFile(), "--json"};
+        if (c.yes) {
+            args.push_back("--yes");
+        }
+        args.insert(args.end(), {"upgrade", hex, c.name});
+        const CliRun run = Run(args);
+        const auto result = run.Of(c.name);
+        EXPECT_EQ(result["outcome"], "upgraded") << result;
+        EXPECT_EQ(result["snapshot_outcome"], c.outcome) << result;
+        EXPECT_EQ(result["snapshot"].is_string(), c.fileNamed) << result;
+        if (result["snapshot"].is_string()) {
+            EXPECT_TRUE(std::filesystem::exists(result["snapshot"].get<std::string>()));
+        }
+    }
 }
 
 }  // namespace
