@@ -36,6 +36,9 @@ nlohmann::ordered_json ResultPrinter::ToJson(const LuminaireResult& result) {
 }
 
 std::string ResultPrinter::ToLine(const LuminaireResult& result) {
+    const char* state = result.ok ? "ok" : result.done ? "FAILED" : "NOT DONE";
+    std::string line = Padded(TerminalText::Clean(result.address), 17) + "  " +
+                       Padded(TerminalText::Clean(result.name), 16) + "  " + Padded(state, 8);
     for (const auto& [key, value] : result.fields.items()) {
         if (value.is_primitive() && !value.is_null()) {
             line += "  " + key + "=" + Scalar(value);
@@ -50,9 +53,6 @@ bool ResultPrinter::AllOk(const std::vector<LuminaireResult>& results) {
 }
 
 void ResultPrinter::Print(const std::vector<LuminaireResult>& results) {
-    const char* state = result.ok ? "ok" : result.done ? "FAILED" : "NOT DONE";
-    std::string line = Padded(TerminalText::Clean(result.address), 17) + "  " +
-                       Padded(TerminalText::Clean(result.name), 16) + "  " + Padded(state, 8);
     for (const auto& result : results) {
         PrintOne(result);
     }
