@@ -218,6 +218,7 @@ TEST_F(SignalTest, TermAndHangUpMidConfigurationWriteLeaveNoLuminaireHalfWritten
     }
     ASSERT_TRUE(config::ExportConfiguration(plan, folder.Path() / "plan.cfg"));
     for (auto& lum : luminaires) {
+        lum->SetIdentity({"Z4EV", 2, 7, 1, false});  // takes configurations sent
         // Rows slow enough for a signal to land among them.
         auto write = lum->GetHandler('X');
         lum->SetHandler('X', [write](const lnk::Message& request) {

@@ -200,6 +200,9 @@ protected:
     void SetUp() override {
         StopTest::SetUp();
         AddStreet(5);
+        for (auto* luminaire : luminaires) {
+            luminaire->SetIdentity({"Z4EV", 2, 7, 1, false});  // takes configurations sent
+        }
         ASSERT_TRUE(config::ExportConfiguration(Planned(), folder.Path() / "plan.cfg"));
         old = ConfigOf(*firmware[0].config);
         // The scheduler rows' writes on Main St 1, counted as they come.
