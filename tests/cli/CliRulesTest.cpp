@@ -191,7 +191,8 @@ TEST_F(MixedStreet, NewNameWithoutDescriptionLeavesTheDescriptionAlone) {
         EXPECT_EQ(object["ok"], true) << object;
         EXPECT_EQ(object["luminaire_name"], "Renamed");
     }
-    EXPECT_EQ(objects[0]["description"], "Corner of Elm Road");
+    // Results come in the order the luminaires finish.
+    EXPECT_EQ(run.Of("Main St 1")["description"], "Corner of Elm Road");
 
     const CliRun both = Run({"--password-file", password, "name", "--set", "Lamp 1",
                              "--description", "Caf\xC3\xA9 corner", luminaires[0]->Address()});
