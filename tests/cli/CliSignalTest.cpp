@@ -24,23 +24,14 @@
 #include "sim/TcpLuminaireServer.h"
 #include "tests/cli/CliFixture.h"
 #include "tests/config/TempDirectory.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using Program = sim::EmulatedBootloader::Program;
 
-bool Eventually(const std::function<bool()>& done,
-                std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 std::string FileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include "sim/ConfigFirmware.h"
 #include "sim/EmulatedLuminaire.h"
 #include "tests/cli/CliFixture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Watchdog.h"
 
 namespace {
@@ -21,18 +22,7 @@ using testing_cli::WriteHex;
 using testing_support::Watchdog;
 using Program = sim::EmulatedBootloader::Program;
 
-// Polls `done` until it holds, or fails the test after `limit`.
-bool Eventually(const std::function<bool()>& done,
-                std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 int CountRequests(const sim::EmulatedLuminaire& lum, uint8_t command) {
     int count = 0;
