@@ -68,7 +68,9 @@ protected:
         client->OnConnect = [this](int) { ++connects; };
         client->OnDisconnect = [this](int) { ++disconnects; };
         client->OnData = [this](const uint8_t*, size_t length) { received += length; };
-        done_.Set();
+        // No "ready" signal of its own: the first step's done says the client
+        // exists. A separate one could end a later Do's wait before its step
+        // ran, and the next Do would replace the step while it is being read.
         while (!quit_) {
             go_.Wait();
             step_();
